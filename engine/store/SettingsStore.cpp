@@ -1,0 +1,430 @@
+#include "engine/store/SettingsStore.h"
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <limits>
+#include <system_error>
+
+#include "engine/core/Log.h"
+
+namespace gh {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct DbCloser {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Db = std::unique_ptr<sqlite3, DbCloser>;
+
+struct StmtFinalizer {
+    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
+
+// Step v turns a store of schema version v into version v + 1, bumping user_version in the
+// same transaction. A later release appends a step (and raises kSchemaVersion); a step must
+// carry every existing row over, since this file is all of a player's progress.
+constexpr std::array<const char*, SettingsStore::kSchemaVersion> kMigrations = {
+    // 0 -> 1: the settings table, a column per value type.
+    "CREATE TABLE settings ("
+    " key TEXT PRIMARY KEY NOT NULL,"
+    " type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),"
+    " int_value INTEGER,"
+    " float_value REAL,"
+    " text_value TEXT"
+    ") WITHOUT ROWID;"
+    "PRAGMA user_version = 1;",
+};
+
+bool isDamage(int rc) {
+    int primary = rc & 0xff;
+    return primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT;
+}
+
+std::string errorText(sqlite3* db, int rc) {
+    return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+}
+
+// Resets a statement when leaving scope, so no read transaction stays open between calls
+// and every write commits on its own.
+class StmtUse {
+  public:
+    explicit StmtUse(sqlite3_stmt* s) : s_(s) {}
+    ~StmtUse() {
+        sqlite3_reset(s_);
+        sqlite3_clear_bindings(s_);
+    }
+    StmtUse(const StmtUse&) = delete;
+    StmtUse& operator=(const StmtUse&) = delete;
+
+  private:
+    sqlite3_stmt* s_;
+};
+
+std::string columnText(sqlite3_stmt* s, int col) {
+    const unsigned char* text = sqlite3_column_text(s, col);
+    int bytes = sqlite3_column_bytes(s, col);
+    return text ? std::string(reinterpret_cast<const char*>(text), static_cast<size_t>(bytes))
+                : std::string();
+}
+
+std::int32_t columnInt(sqlite3_stmt* s, int col) {
+    return static_cast<std::int32_t>(sqlite3_column_int64(s, col));
+}
+
+// SQLite keeps NaN as NULL; give it back as NaN rather than as 0.
+float columnFloat(sqlite3_stmt* s, int col) {
+    if (sqlite3_column_type(s, col) == SQLITE_NULL) return std::numeric_limits<float>::quiet_NaN();
+    return static_cast<float>(sqlite3_column_double(s, col));
+}
+
+void migrate(sqlite3* db, const std::string& name) {
+    auto fail = [&](const std::string& what) {
+        throw StoreError("progress store " + name + ": " + what + ": " + sqlite3_errmsg(db));
+    };
+    auto readVersion = [&] {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &raw, nullptr) != SQLITE_OK)
+            fail("cannot read the schema version");
+        Stmt s(raw);
+        if (sqlite3_step(s.get()) != SQLITE_ROW) fail("cannot read the schema version");
+        return sqlite3_column_int(s.get(), 0);
+    };
+
+    int version = readVersion();
+    if (version > SettingsStore::kSchemaVersion) {
+        throw StoreError("progress store " + name +
+                         " was written by a newer version of the game"
+                         " (schema " +
+                         std::to_string(version) + ", this build knows up to " +
+                         std::to_string(SettingsStore::kSchemaVersion) + ")");
+    }
+    for (int v = version; v < SettingsStore::kSchemaVersion; ++v) {
+        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail("cannot start the schema upgrade");
+        if (sqlite3_exec(db, kMigrations[static_cast<size_t>(v)], nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+            std::string message = sqlite3_errmsg(db);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw StoreError("progress store " + name + ": schema upgrade from version " +
+                             std::to_string(v) + " failed: " + message);
+        }
+        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail("cannot commit the schema upgrade");
+        if (readVersion() != v + 1) {
+            throw StoreError("progress store " + name + ": schema step " + std::to_string(v) +
+                             " did not set its version");
+        }
+    }
+}
+
+// Runs the integrity check, which is also the first read of the file. Returns an empty string
+// when the file is sound, otherwise what is wrong with it; throws for any other failure.
+std::string damageOf(sqlite3* db, const std::string& name) {
+    sqlite3_stmt* raw = nullptr;
+    // A few findings are enough to know, and keep the log line readable.
+    int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(3)", -1, &raw, nullptr);
+    Stmt s(raw);
+    if (isDamage(rc)) return sqlite3_errmsg(db);
+    if (rc != SQLITE_OK) {
+        throw StoreError("progress store " + name + " cannot be read: " + sqlite3_errmsg(db));
+    }
+    std::string report;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        std::string line = columnText(s.get(), 0);
+        if (line == "ok") continue;
+        for (char& c : line)
+            if (c == '\n') c = ' ';
+        if (!report.empty()) report += "; ";
+        report += line;
+    }
+    if (isDamage(rc)) return sqlite3_errmsg(db);
+    if (rc != SQLITE_DONE) {
+        throw StoreError("progress store " + name + " cannot be read: " + sqlite3_errmsg(db));
+    }
+    return report;
+}
+
+// Opens and prepares the database file. Returns null, with `damage` set, when the file is not
+// a sound database; throws StoreError for anything else.
+Db openFileConnection(const fs::path& file, std::string& damage) {
+    const std::string name = file.string();
+    sqlite3* raw = nullptr;
+    int rc =
+        sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) {
+        throw StoreError("cannot open progress store " + name + ": " + errorText(raw, rc));
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    if (sqlite3_db_readonly(db.get(), "main") == 1) {
+        throw StoreError("progress store " + name + " is read-only");
+    }
+    sqlite3_busy_timeout(db.get(), 2000);
+
+    damage = damageOf(db.get(), name);
+    if (!damage.empty()) {
+        // Leave the damaged file exactly as it is for whoever looks at it later.
+        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        return nullptr;
+    }
+
+    // WAL: a commit is one append and one sync. Where WAL is unavailable SQLite stays on its
+    // rollback journal, which is just as durable with synchronous=FULL.
+    if (sqlite3_exec(db.get(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) !=
+            SQLITE_OK ||
+        sqlite3_exec(db.get(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) !=
+            SQLITE_OK) {
+        throw StoreError("progress store " + name +
+                         " cannot be set up: " + sqlite3_errmsg(db.get()));
+    }
+    migrate(db.get(), name);
+    return db;
+}
+
+std::string timestamp() {
+    std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+// Moves a damaged database, with its journal files, to a timestamped name beside it, so a
+// fresh store can start without destroying anything.
+fs::path setAside(const fs::path& file) {
+    static constexpr std::array<const char*, 3> kCompanions = {"-wal", "-shm", "-journal"};
+    const std::string base = file.stem().string() + "-damaged-" + timestamp();
+    fs::path aside;
+    for (int n = 1;; ++n) {
+        std::string name =
+            base + (n > 1 ? "-" + std::to_string(n) : "") + file.extension().string();
+        aside = file.parent_path() / name;
+        bool taken = fs::exists(aside);
+        for (const char* suffix : kCompanions) taken = taken || fs::exists(aside.string() + suffix);
+        if (!taken) break;
+    }
+    auto move = [&](const fs::path& from, const fs::path& to) {
+        std::error_code ec;
+        fs::rename(from, to, ec);
+        if (ec) {
+            throw StoreError("cannot move damaged progress store " + from.string() + " to " +
+                             to.string() + ": " + ec.message());
+        }
+    };
+    move(file, aside);
+    for (const char* suffix : kCompanions) {
+        fs::path companion = file.string() + suffix;
+        if (fs::exists(companion)) move(companion, aside.string() + suffix);
+    }
+    return aside;
+}
+
+void ensureFolder(const fs::path& dir) {
+    if (dir.empty()) throw StoreError("progress store folder is not set");
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    if (ec) {
+        throw StoreError("cannot create progress store folder " + dir.string() + ": " +
+                         ec.message());
+    }
+    if (!fs::is_directory(dir, ec)) {
+        throw StoreError("progress store folder " + dir.string() + " is not a folder");
+    }
+    if (::access(dir.c_str(), W_OK) != 0) {
+        throw StoreError("progress store folder " + dir.string() +
+                         " is not writable: " + std::generic_category().message(errno));
+    }
+}
+
+}  // namespace
+
+struct SettingsStore::Impl {
+    Db db;
+    fs::path file;
+    std::string name;  // for messages
+    Stmt select, replace, has, clear, all;
+
+    Impl(Db connection, fs::path path)
+        : db(std::move(connection)),
+          file(std::move(path)),
+          name(file.empty() ? std::string("(in memory)") : file.string()) {
+        select = prepare(
+            "SELECT type, int_value, float_value, text_value FROM settings "
+            "WHERE key = ?1");
+        replace = prepare(
+            "INSERT OR REPLACE INTO settings "
+            "(key, type, int_value, float_value, text_value) "
+            "VALUES (?1, ?2, ?3, ?4, ?5)");
+        has = prepare("SELECT 1 FROM settings WHERE key = ?1");
+        clear = prepare("DELETE FROM settings");
+        all = prepare(
+            "SELECT key, type, int_value, float_value, text_value FROM settings "
+            "ORDER BY key");
+    }
+
+    Stmt prepare(const char* sql) {
+        sqlite3_stmt* raw = nullptr;
+        if (sqlite3_prepare_v3(db.get(), sql, -1, SQLITE_PREPARE_PERSISTENT, &raw, nullptr) !=
+            SQLITE_OK) {
+            fail("cannot prepare a query");
+        }
+        return Stmt(raw);
+    }
+
+    [[noreturn]] void fail(const std::string& what) const {
+        throw StoreError("progress store " + name + ": " + what + ": " + sqlite3_errmsg(db.get()));
+    }
+
+    void bindKey(sqlite3_stmt* s, std::string_view key) {
+        if (sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) !=
+            SQLITE_OK) {
+            fail("cannot bind key \"" + std::string(key) + "\"");
+        }
+    }
+
+    // Calls read(statement) when `key` holds a value of `type`; returns whether it did.
+    template <class Read>
+    bool readValue(std::string_view key, std::string_view type, Read&& read) {
+        sqlite3_stmt* s = select.get();
+        StmtUse use(s);
+        bindKey(s, key);
+        int rc = sqlite3_step(s);
+        if (rc == SQLITE_DONE) return false;
+        if (rc != SQLITE_ROW) fail("cannot read \"" + std::string(key) + "\"");
+        if (columnText(s, 0) != type) return false;
+        read(s);
+        return true;
+    }
+
+    // Writes one row; the column of `type` is bound by bindValue, the others stay NULL.
+    template <class BindValue>
+    void write(std::string_view key, const char* type, BindValue&& bindValue) {
+        sqlite3_stmt* s = replace.get();
+        StmtUse use(s);
+        bindKey(s, key);
+        if (sqlite3_bind_text(s, 2, type, -1, SQLITE_STATIC) != SQLITE_OK ||
+            bindValue(s) != SQLITE_OK)
+            fail("cannot bind the value of \"" + std::string(key) + "\"");
+        if (sqlite3_step(s) != SQLITE_DONE) fail("cannot write \"" + std::string(key) + "\"");
+    }
+};
+
+SettingsStore::SettingsStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SettingsStore::SettingsStore(SettingsStore&&) noexcept = default;
+SettingsStore& SettingsStore::operator=(SettingsStore&&) noexcept = default;
+SettingsStore::~SettingsStore() = default;
+
+SettingsStore SettingsStore::openFile(const fs::path& dir, Log& log) {
+    ensureFolder(dir);
+    const fs::path file = dir / kFileName;
+    std::string damage;
+    Db db = openFileConnection(file, damage);
+    if (!db) {
+        fs::path aside = setAside(file);
+        log.error("progress store " + file.string() + " is damaged (" + damage +
+                  "); moved it aside to " + aside.string() + " and started a fresh store");
+        db = openFileConnection(file, damage);
+        if (!db) {
+            throw StoreError("fresh progress store " + file.string() +
+                             " is damaged too: " + damage);
+        }
+    }
+    return SettingsStore(std::make_unique<Impl>(std::move(db), file));
+}
+
+SettingsStore SettingsStore::openInMemory(Log&) {
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) {
+        throw StoreError("cannot open an in-memory progress store: " + errorText(raw, rc));
+    }
+    sqlite3_extended_result_codes(db.get(), 1);
+    migrate(db.get(), "(in memory)");
+    return SettingsStore(std::make_unique<Impl>(std::move(db), fs::path()));
+}
+
+std::int32_t SettingsStore::getInt(std::string_view key) const {
+    std::int32_t value = 0;
+    impl_->readValue(key, "int", [&](sqlite3_stmt* s) { value = columnInt(s, 1); });
+    return value;
+}
+
+float SettingsStore::getFloat(std::string_view key) const {
+    float value = 0.0f;
+    impl_->readValue(key, "float", [&](sqlite3_stmt* s) { value = columnFloat(s, 2); });
+    return value;
+}
+
+std::string SettingsStore::getString(std::string_view key) const {
+    std::string value;
+    impl_->readValue(key, "string", [&](sqlite3_stmt* s) { value = columnText(s, 3); });
+    return value;
+}
+
+void SettingsStore::setInt(std::string_view key, std::int32_t value) {
+    impl_->write(key, "int", [&](sqlite3_stmt* s) { return sqlite3_bind_int64(s, 3, value); });
+}
+
+void SettingsStore::setFloat(std::string_view key, float value) {
+    impl_->write(key, "float", [&](sqlite3_stmt* s) {
+        return sqlite3_bind_double(s, 4, static_cast<double>(value));
+    });
+}
+
+void SettingsStore::setString(std::string_view key, std::string_view value) {
+    impl_->write(key, "string", [&](sqlite3_stmt* s) {
+        return sqlite3_bind_text(s, 5, value.data(), static_cast<int>(value.size()),
+                                 SQLITE_TRANSIENT);
+    });
+}
+
+bool SettingsStore::hasKey(std::string_view key) const {
+    sqlite3_stmt* s = impl_->has.get();
+    StmtUse use(s);
+    impl_->bindKey(s, key);
+    int rc = sqlite3_step(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+        impl_->fail("cannot look up \"" + std::string(key) + "\"");
+    return rc == SQLITE_ROW;
+}
+
+void SettingsStore::deleteAll() {
+    sqlite3_stmt* s = impl_->clear.get();
+    StmtUse use(s);
+    if (sqlite3_step(s) != SQLITE_DONE) impl_->fail("cannot delete every key");
+}
+
+std::vector<SettingsStore::Entry> SettingsStore::entries() const {
+    sqlite3_stmt* s = impl_->all.get();
+    StmtUse use(s);
+    std::vector<Entry> result;
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+        Entry e{columnText(s, 0), columnText(s, 1), std::int32_t{0}};
+        if (e.type == "float")
+            e.value = columnFloat(s, 3);
+        else if (e.type == "string")
+            e.value = columnText(s, 4);
+        else
+            e.value = columnInt(s, 2);
+        result.push_back(std::move(e));
+    }
+    if (rc != SQLITE_DONE) impl_->fail("cannot list the keys");
+    return result;
+}
+
+const fs::path& SettingsStore::path() const {
+    return impl_->file;
+}
+
+}  // namespace gh

@@ -1,0 +1,80 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+namespace gh {
+
+class Log;
+
+// A store that cannot be opened or written: names the folder or file and what went wrong.
+class StoreError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The persistent key-value settings store: one value per text key, a 32-bit integer, a 32-bit
+// float or a text. Backed by SQLite (one table with a column per type).
+//
+// Reads never fail for want of a value: an absent key reads as 0, 0.0f or "". A key that holds
+// a value of another type also reads as that default (getInt of a key written with setFloat
+// is 0); writing a key with another type replaces its value and type.
+//
+// Every write is durable when it returns: each one is its own transaction, committed with a
+// full sync, so a process killed at any moment keeps everything already written.
+// A failing read or write (disk full, file damaged while running) throws StoreError.
+//
+// Single-threaded, like the game. A moved-from store may only be destroyed or assigned to.
+class SettingsStore {
+  public:
+    // Bumped by a release that changes the table; see the migration steps in the source.
+    static constexpr int kSchemaVersion = 1;
+    static constexpr const char* kFileName = "progress.db";
+
+    struct Entry {
+        std::string key;
+        std::string type;  // "int", "float" or "string"
+        std::variant<std::int32_t, float, std::string> value;
+    };
+
+    // Opens (or creates) dir/progress.db, creating dir if missing. A file that is not a
+    // database or fails the integrity check is reported in the log, moved aside under a
+    // timestamped name and replaced by a fresh, empty store. Throws StoreError when the folder
+    // cannot be created or written, or the file cannot be opened.
+    static SettingsStore openFile(const std::filesystem::path& dir, Log& log);
+    // A store that lives as long as this object; for tests and tools.
+    static SettingsStore openInMemory(Log& log);
+
+    SettingsStore(SettingsStore&&) noexcept;
+    SettingsStore& operator=(SettingsStore&&) noexcept;
+    ~SettingsStore();
+
+    std::int32_t getInt(std::string_view key) const;
+    float getFloat(std::string_view key) const;
+    std::string getString(std::string_view key) const;
+
+    void setInt(std::string_view key, std::int32_t value);
+    void setFloat(std::string_view key, float value);
+    void setString(std::string_view key, std::string_view value);
+
+    bool hasKey(std::string_view key) const;
+    void deleteAll();
+
+    // Every key with its type and value, ordered by key (for the state dump).
+    std::vector<Entry> entries() const;
+
+    // The database file; empty for an in-memory store.
+    const std::filesystem::path& path() const;
+
+  private:
+    struct Impl;
+    explicit SettingsStore(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace gh

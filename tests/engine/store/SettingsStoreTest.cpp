@@ -1,0 +1,289 @@
+#include "engine/store/SettingsStore.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace gh {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder per test, removed afterwards.
+class StoreFolder : public testing::Test {
+  protected:
+    void SetUp() override {
+        log.setEcho(false);
+        std::string pattern = (fs::path(testing::TempDir()) / "gh_store_XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    fs::path file() const { return dir / SettingsStore::kFileName; }
+
+    static void writeBytes(const fs::path& path, const std::string& bytes, std::streamoff at = 0) {
+        std::fstream out(path, std::ios::in | std::ios::out | std::ios::binary);
+        if (!out) out.open(path, std::ios::out | std::ios::binary);
+        out.seekp(at);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+    static std::string readBytes(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    // Databases set aside in the folder (their journals sit beside them).
+    std::vector<fs::path> asideFiles() const {
+        std::vector<fs::path> found;
+        for (const auto& e : fs::directory_iterator(dir))
+            if (e.path().filename().string().rfind("progress-damaged-", 0) == 0 &&
+                e.path().extension() == ".db")
+                found.push_back(e.path());
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+
+    Log log;
+    fs::path dir;
+};
+
+class Store : public StoreFolder {
+  protected:
+    SettingsStore store = SettingsStore::openInMemory(log);
+};
+
+TEST_F(Store, AbsentKeysReadAsTheTypeDefault) {
+    EXPECT_FALSE(store.hasKey("Lifes"));
+    EXPECT_EQ(store.getInt("Lifes"), 0);
+    EXPECT_EQ(store.getFloat("Lifes"), 0.0f);
+    EXPECT_EQ(store.getString("Lifes"), "");
+    EXPECT_TRUE(store.entries().empty());
+}
+
+TEST_F(Store, ValuesRoundTripExactly) {
+    const std::string tricky = "it's \"quoted\"'); DROP TABLE settings; --\nÉtoile ★";
+    store.setInt("max", INT_MAX);
+    store.setInt("min", INT_MIN);
+    store.setInt("zero", 0);
+    store.setFloat("time", 12.345678f);
+    store.setFloat("tiny", std::numeric_limits<float>::denorm_min());
+    store.setFloat("inf", -std::numeric_limits<float>::infinity());
+    store.setFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    store.setString("text", tricky);
+    store.setString("empty", "");
+    store.setString(tricky, "key text is data too");
+    store.setString(std::string("nul\0inside", 10), std::string("a\0b", 3));
+
+    EXPECT_EQ(store.getInt("max"), INT_MAX);
+    EXPECT_EQ(store.getInt("min"), INT_MIN);
+    EXPECT_TRUE(store.hasKey("zero"));
+    EXPECT_EQ(store.getFloat("time"), 12.345678f);
+    EXPECT_EQ(store.getFloat("tiny"), std::numeric_limits<float>::denorm_min());
+    EXPECT_EQ(store.getFloat("inf"), -std::numeric_limits<float>::infinity());
+    EXPECT_TRUE(std::isnan(store.getFloat("nan")));
+    EXPECT_EQ(store.getString("text"), tricky);
+    EXPECT_TRUE(store.hasKey("empty"));
+    EXPECT_EQ(store.getString("empty"), "");
+    EXPECT_EQ(store.getString(tricky), "key text is data too");
+    EXPECT_EQ(store.getString(std::string("nul\0inside", 10)), std::string("a\0b", 3));
+    EXPECT_FALSE(store.hasKey("nul"));
+}
+
+TEST_F(Store, KeysAreCaseSensitive) {
+    store.setInt("Level1_gems", 3);
+    EXPECT_FALSE(store.hasKey("level1_gems"));
+    EXPECT_EQ(store.getInt("level1_gems"), 0);
+}
+
+TEST_F(Store, AKeyOfAnotherTypeReadsAsTheDefault) {
+    store.setInt("i", 7);
+    store.setFloat("f", 2.5f);
+    store.setString("s", "42");
+    EXPECT_EQ(store.getFloat("i"), 0.0f);
+    EXPECT_EQ(store.getString("i"), "");
+    EXPECT_EQ(store.getInt("f"), 0);
+    EXPECT_EQ(store.getString("f"), "");
+    EXPECT_EQ(store.getInt("s"), 0);
+    EXPECT_EQ(store.getFloat("s"), 0.0f);
+    EXPECT_TRUE(store.hasKey("s"));
+}
+
+TEST_F(Store, WritingAnotherTypeReplacesValueAndType) {
+    store.setInt("k", 7);
+    store.setString("k", "seven");
+    EXPECT_EQ(store.getInt("k"), 0);
+    EXPECT_EQ(store.getString("k"), "seven");
+    store.setFloat("k", 7.5f);
+    EXPECT_EQ(store.getString("k"), "");
+    EXPECT_EQ(store.getFloat("k"), 7.5f);
+    ASSERT_EQ(store.entries().size(), 1u);
+}
+
+TEST_F(Store, EntriesListEveryKeyWithTypeAndValueInKeyOrder) {
+    store.setString("CurrentLevel", "Level2");
+    store.setInt("Lifes", -2);
+    store.setFloat("Level2_time", 31.5f);
+    auto all = store.entries();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0].key, "CurrentLevel");
+    EXPECT_EQ(all[0].type, "string");
+    EXPECT_EQ(std::get<std::string>(all[0].value), "Level2");
+    EXPECT_EQ(all[1].key, "Level2_time");
+    EXPECT_EQ(all[1].type, "float");
+    EXPECT_EQ(std::get<float>(all[1].value), 31.5f);
+    EXPECT_EQ(all[2].key, "Lifes");
+    EXPECT_EQ(all[2].type, "int");
+    EXPECT_EQ(std::get<std::int32_t>(all[2].value), -2);
+}
+
+TEST_F(Store, DeleteAllRemovesEveryKeyAndTheStoreGoesOn) {
+    store.setInt("Lifes", 3);
+    store.setFloat("L_time", 1.0f);
+    store.setString("CurrentLevel", "L");
+    store.deleteAll();
+    EXPECT_TRUE(store.entries().empty());
+    EXPECT_FALSE(store.hasKey("Lifes"));
+    EXPECT_EQ(store.getString("CurrentLevel"), "");
+    store.setInt("Lifes", 4);
+    EXPECT_EQ(store.getInt("Lifes"), 4);
+}
+
+TEST_F(StoreFolder, CreatesAMissingFolderAndKeepsValuesAcrossReopening) {
+    const fs::path nested = dir / "a" / "b";
+    {
+        SettingsStore store = SettingsStore::openFile(nested, log);
+        EXPECT_EQ(store.path(), nested / "progress.db");
+        store.setInt("Lifes", 3);
+        store.setFloat("L_time", 9.75f);
+        store.setString("CurrentLevel", "L");
+        store.setInt("gone", 1);
+        store.deleteAll();
+        store.setInt("Lifes", 2);
+        store.setFloat("L_time", 8.5f);
+        store.setString("CurrentLevel", "M");
+    }
+    EXPECT_TRUE(fs::exists(nested / "progress.db"));
+    SettingsStore again = SettingsStore::openFile(nested, log);
+    EXPECT_EQ(again.getInt("Lifes"), 2);
+    EXPECT_EQ(again.getFloat("L_time"), 8.5f);
+    EXPECT_EQ(again.getString("CurrentLevel"), "M");
+    EXPECT_FALSE(again.hasKey("gone"));
+    EXPECT_FALSE(log.contains("damaged"));
+}
+
+TEST_F(StoreFolder, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
+    pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        // No exit handlers, destructors or closes: the process just stops.
+        Log quiet;
+        quiet.setEcho(false);
+        SettingsStore store = SettingsStore::openFile(dir, quiet);
+        store.setInt("Lifes", 1);
+        store.setInt("Lifes", 2);
+        store.setString("CurrentLevel", "Level3");
+        store.setFloat("Level3_time", 44.25f);
+        raise(SIGKILL);
+        _exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(WTERMSIG(status), SIGKILL);
+
+    SettingsStore store = SettingsStore::openFile(dir, log);
+    EXPECT_EQ(store.getInt("Lifes"), 2);
+    EXPECT_EQ(store.getString("CurrentLevel"), "Level3");
+    EXPECT_EQ(store.getFloat("Level3_time"), 44.25f);
+    EXPECT_FALSE(log.contains("damaged"));
+}
+
+TEST_F(StoreFolder, AFileThatIsNotADatabaseIsMovedAsideAndAFreshStoreStarts) {
+    std::string garbage;
+    for (int i = 0; i < 300; ++i) garbage += "this is not a database ";
+    writeBytes(file(), garbage);
+    writeBytes(dir / "progress.db-wal", "stale journal");
+
+    SettingsStore store = SettingsStore::openFile(dir, log);
+    EXPECT_TRUE(log.contains(file().string()));
+    EXPECT_TRUE(log.contains("damaged"));
+    EXPECT_TRUE(store.entries().empty());
+    store.setInt("Lifes", 4);
+    EXPECT_EQ(store.getInt("Lifes"), 4);
+
+    auto aside = asideFiles();
+    ASSERT_EQ(aside.size(), 1u);
+    EXPECT_EQ(readBytes(aside[0]), garbage);  // set aside untouched
+    EXPECT_EQ(readBytes(aside[0].string() + "-wal"), "stale journal");
+    EXPECT_TRUE(log.contains(aside[0].string()));
+}
+
+TEST_F(StoreFolder, DamageFoundByTheIntegrityCheckIsSetAsideToo) {
+    {
+        SettingsStore store = SettingsStore::openFile(dir, log);
+        for (int i = 0; i < 400; ++i)
+            store.setString("key" + std::to_string(i), std::string(40, 'x'));
+    }
+    ASSERT_GT(fs::file_size(file()), 3 * 4096u);
+    // Inside a table page: the file still opens, only the check finds it.
+    writeBytes(file(), std::string(200, '\xA5'), 3 * 4096 + 100);
+
+    SettingsStore store = SettingsStore::openFile(dir, log);
+    EXPECT_TRUE(log.contains(file().string()));
+    EXPECT_TRUE(store.entries().empty());
+    EXPECT_EQ(asideFiles().size(), 1u);
+
+    // Two damaged files in the same second still get distinct names.
+    store = SettingsStore::openInMemory(log);
+    writeBytes(file(), std::string(5000, 'z'));
+    SettingsStore third = SettingsStore::openFile(dir, log);
+    EXPECT_EQ(asideFiles().size(), 2u);
+}
+
+TEST_F(StoreFolder, AFolderThatCannotBeCreatedIsAClearError) {
+    writeBytes(dir / "file.txt", "a regular file");
+    const fs::path bad = dir / "file.txt" / "sub";
+    try {
+        SettingsStore::openFile(bad, log);
+        FAIL() << "expected StoreError";
+    } catch (const StoreError& e) {
+        EXPECT_NE(std::string(e.what()).find(bad.string()), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(StoreFolder, AStoreFromANewerReleaseIsRefusedAndLeftAlone) {
+    {
+        SettingsStore store = SettingsStore::openFile(dir, log);
+        store.setInt("Lifes", 9);
+    }
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+
+    EXPECT_THROW(SettingsStore::openFile(dir, log), StoreError);
+    EXPECT_TRUE(asideFiles().empty());
+
+    // Nothing was lost: back at our version the value is still there.
+    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    EXPECT_EQ(SettingsStore::openFile(dir, log).getInt("Lifes"), 9);
+}
+
+}  // namespace
+}  // namespace gh
