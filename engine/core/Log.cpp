@@ -10,7 +10,9 @@ void Log::write(LogLevel level, std::string_view text) {
     if (entries_.size() >= kMaxEntries) entries_.erase(entries_.begin(), entries_.begin() + 1000);
     entries_.push_back({level, std::string(text)});
     if (echo_) {
-        const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+        const char* prefix = level == LogLevel::Error     ? "error: "
+                             : level == LogLevel::Warning ? "warning: "
+                                                          : "";
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(text.size()), text.data());
     }
 }

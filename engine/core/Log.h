@@ -9,7 +9,7 @@ enum class LogLevel { Info, Warning, Error };
 
 // The debug log: plain text to standard error, with an in-memory copy for tests and the dump.
 class Log {
-public:
+  public:
     struct Entry {
         LogLevel level;
         std::string text;
@@ -27,7 +27,7 @@ public:
     // Tests keep standard error quiet; the copy is kept either way.
     void setEcho(bool echo) { echo_ = echo; }
 
-private:
+  private:
     std::vector<Entry> entries_;
     bool echo_ = true;
 };

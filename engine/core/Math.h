@@ -57,7 +57,9 @@ struct Affine {
     Affine inverse() const;
 };
 
-inline float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+inline float clamp01(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
+}
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 }  // namespace gh

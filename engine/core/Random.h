@@ -7,7 +7,7 @@ namespace gh {
 // The game's one seeded generator. Draws are computed here rather than through the standard
 // distributions, whose results differ between standard libraries, so a seed replays exactly.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) : engine_(seed) {}
     void seed(uint64_t s) { engine_.seed(s); }
 
@@ -18,7 +18,7 @@ public:
     // Uniform float in [0, 1].
     float value() { return range(0.0f, 1.0f); }
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 

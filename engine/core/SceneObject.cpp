@@ -1,0 +1,131 @@
+#include "engine/core/SceneObject.h"
+
+#include <algorithm>
+
+#include "engine/core/Scene.h"
+
+namespace gh {
+
+const LifeToken& lifeTokenOf(const SceneObject* o) {
+    return o->life();
+}
+const LifeToken& lifeTokenOf(const Component* c) {
+    return c->object().life();
+}
+
+SceneObject::SceneObject(Scene& scene, std::string id)
+    : name(id), scene_(&scene), id_(std::move(id)), life_(std::make_shared<const int>(0)) {}
+
+SceneObject::~SceneObject() = default;
+
+std::string SceneObject::idPath() const {
+    if (!parent_) return id_;
+    return parent_->idPath() + "/" + id_;
+}
+
+bool SceneObject::activeInHierarchy() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (!o->active_) return false;
+    return true;
+}
+
+void SceneObject::setActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    scene_->activationChanged(*this);
+}
+
+Affine SceneObject::localToWorld() const {
+    Affine local = Affine::trs(localPosition_, localRotation_, localScale_);
+    return parent_ ? parent_->localToWorld() * local : local;
+}
+
+Vec3 SceneObject::position() const {
+    return parent_ ? parent_->localToWorld().apply(localPosition_) : localPosition_;
+}
+
+void SceneObject::setPosition(Vec3 world) {
+    localPosition_ = parent_ ? parent_->localToWorld().inverse().apply(world) : world;
+}
+
+Vec3 SceneObject::rotation() const {
+    return parent_ ? parent_->rotation() + localRotation_ : localRotation_;
+}
+
+void SceneObject::setRotation(Vec3 world) {
+    localRotation_ = parent_ ? world - parent_->rotation() : world;
+}
+
+Vec3 SceneObject::lossyScale() const {
+    if (!parent_) return localScale_;
+    Vec3 p = parent_->lossyScale();
+    return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+}
+
+namespace {
+Vec3 unit(Vec3 v) {
+    float len = v.length();
+    return len > 0 ? v * (1.0f / len) : v;
+}
+}  // namespace
+
+Vec3 SceneObject::right() const {
+    return unit(localToWorld().applyDirection({1, 0, 0}));
+}
+Vec3 SceneObject::up() const {
+    return unit(localToWorld().applyDirection({0, 1, 0}));
+}
+
+void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
+    if (parent == parent_) return;
+    for (SceneObject* p = parent; p; p = p->parent_)
+        if (p == this) return;  // would make a cycle
+    const Vec3 worldPos = position();
+    const Vec3 worldRot = rotation();
+    const Vec3 worldScale = lossyScale();
+    const bool wasActive = activeInHierarchy();
+    if (parent_) std::erase(parent_->children_, this);
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorld) {
+        setPosition(worldPos);
+        setRotation(worldRot);
+        if (parent_) {
+            Vec3 ps = parent_->lossyScale();
+            auto div = [](float a, float b) { return b != 0 ? a / b : a; };
+            localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y),
+                           div(worldScale.z, ps.z)};
+        } else {
+            localScale_ = worldScale;
+        }
+    }
+    if (wasActive != activeInHierarchy()) scene_->activationChanged(*this);
+}
+
+SceneObject* SceneObject::findChild(const std::string& idPath) const {
+    const SceneObject* cur = this;
+    size_t start = 0;
+    while (start <= idPath.size()) {
+        size_t slash = idPath.find('/', start);
+        std::string part =
+            idPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const SceneObject* next = nullptr;
+        for (auto* c : cur->children_)
+            if (c->id_ == part && !c->destroyQueued_) next = c;
+        if (!next) return nullptr;
+        cur = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<SceneObject*>(cur);
+}
+
+Component& SceneObject::attach(std::unique_ptr<Component> c, const TypeInfo* type) {
+    Component& ref = *c;
+    c->object_ = this;
+    components_.push_back(std::move(c));
+    scene_->componentAttached(ref, type);
+    return ref;
+}
+
+}  // namespace gh

@@ -1,0 +1,134 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace gh {
+
+class Scene;
+
+// An object of a scene: name, tag, layer, active flag, transform, parent and children, and
+// its components. Owned by its scene.
+class SceneObject {
+  public:
+    SceneObject(Scene& scene, std::string id);
+    ~SceneObject();
+    SceneObject(const SceneObject&) = delete;
+    SceneObject& operator=(const SceneObject&) = delete;
+
+    Scene& scene() const { return *scene_; }
+
+    std::string name;
+    std::string tag = "Untagged";
+    int layer = 0;
+
+    // The id names this object among its siblings; the id path from the top level names it
+    // in the scene ("player/stompBox").
+    const std::string& id() const { return id_; }
+    std::string idPath() const;
+
+    bool activeSelf() const { return active_; }
+    bool activeInHierarchy() const;
+    void setActive(bool active);
+    bool destroyed() const { return destroyQueued_; }
+
+    // Transform. Local values are relative to the parent; world values through the chain.
+    Vec3 localPosition() const { return localPosition_; }
+    Vec3 localRotation() const { return localRotation_; }  // Euler degrees
+    Vec3 localScale() const { return localScale_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalRotation(Vec3 eulerDeg) { localRotation_ = eulerDeg; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+    Affine localToWorld() const;
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    void translate(Vec3 worldDelta) { setPosition(position() + worldDelta); }
+    Vec3 rotation() const;  // world Euler degrees (summed along the chain)
+    void setRotation(Vec3 worldEulerDeg);
+    Vec3 lossyScale() const;  // world scale (product along the chain)
+    // Direction of the object's own axes in world space (unit length unless scaled to zero).
+    Vec3 right() const;
+    Vec3 up() const;
+
+    SceneObject* parent() const { return parent_; }
+    const std::vector<SceneObject*>& children() const { return children_; }
+    // Sets the parent keeping the world position, rotation and scale; null detaches to the
+    // top level.
+    void setParent(SceneObject* parent, bool keepWorld = true);
+    SceneObject* findChild(const std::string& idPath) const;
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+    template <class T>
+    T* getComponent() const;
+    template <class T>
+    std::vector<T*> getComponents() const;
+    template <class T>
+    T* getComponentInParent() const;  // this object first, then up the chain
+    template <class T>
+    T* getComponentInChildren() const;  // this object first, then the subtree depth-first
+    template <class T, class... Args>
+    T& addComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T& ref = *c;
+        attach(std::move(c));
+        return ref;
+    }
+    Component& attach(std::unique_ptr<Component> c, const TypeInfo* type = nullptr);
+
+    const LifeToken& life() const { return life_; }
+
+  private:
+    friend class Scene;
+    Scene* scene_;
+    std::string id_;
+    bool active_ = true;
+    bool destroyQueued_ = false;
+    Vec3 localPosition_;
+    Vec3 localRotation_;
+    Vec3 localScale_{1, 1, 1};
+    SceneObject* parent_ = nullptr;
+    std::vector<SceneObject*> children_;
+    std::vector<std::unique_ptr<Component>> components_;
+    LifeToken life_;
+};
+
+template <class T>
+T* SceneObject::getComponent() const {
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneObject::getComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+}
+
+template <class T>
+T* SceneObject::getComponentInParent() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+        if (auto* t = o->getComponent<T>()) return t;
+    return nullptr;
+}
+
+template <class T>
+T* SceneObject::getComponentInChildren() const {
+    if (auto* t = getComponent<T>()) return t;
+    for (auto* c : children_)
+        if (auto* t = c->getComponentInChildren<T>()) return t;
+    return nullptr;
+}
+
+template <class T>
+T* Component::getComponent() const {
+    return object_->getComponent<T>();
+}
+
+}  // namespace gh

@@ -1,0 +1,456 @@
+#include "engine/data/SceneLoader.h"
+
+#include <set>
+
+namespace gh {
+
+namespace {
+
+// A parsed template file, cached per scene like any asset.
+struct TemplateSource {
+    Json json;
+};
+
+constexpr int kMaxTemplateDepth = 16;
+
+// Where references of a file resolve: a scene's top level, or a template's root.
+struct Scope {
+    std::string file;
+    SceneObject* root = nullptr;
+};
+
+class Loader final : public LoadContext {
+  public:
+    Loader(Runtime& runtime, Scene& scene) : runtime_(runtime), scene_(scene) {}
+
+    Runtime& runtime() override { return runtime_; }
+    Scene& scene() override { return scene_; }
+
+    std::string location() const override {
+        std::string s = scope_.file;
+        if (!objectPath_.empty()) s += ": object '" + objectPath_ + "'";
+        if (!component_.empty()) s += ", component " + component_;
+        return s;
+    }
+
+    void deferLink(std::function<void(LoadContext&)> fn) override {
+        deferred_.push_back({std::move(fn), scope_, objectPath_, component_, fieldPath()});
+    }
+
+    SceneObject* resolve(const std::string& path) override {
+        if (path.empty() || path[0] != '#')
+            fail("expected a reference \"#id/path\", got \"" + path + "\"");
+        std::string rest = path.substr(1);
+        SceneObject* found = nullptr;
+        if (scope_.root) {
+            found = rest.empty() ? scope_.root : scope_.root->findChild(rest);
+        } else if (!rest.empty()) {
+            found = scene_.findByPath(rest);
+        }
+        if (!found) {
+            fail("reference \"" + path + "\" names no object" +
+                 (scope_.root ? " of this template" : std::string(" of the scene")));
+        }
+        return found;
+    }
+
+    int layer(const std::string& name) override {
+        int idx = runtime_.layerIndex(name);
+        if (idx < 0 || idx >= 32)
+            fail("unknown layer \"" + name + "\" (see project.json \"layers\")");
+        return idx;
+    }
+
+    void buildScene(const Json& root, const std::string& file) {
+        scope_ = {file, nullptr};
+        if (!root.is_object()) fail("a scene file holds an object with \"objects\"");
+        for (auto& [k, v] : root.items())
+            if (k != "objects" && k != "comment")
+                fail("unknown key \"" + k + "\" (a scene has \"objects\")");
+        auto objects = root.find("objects");
+        if (objects == root.end() || !objects->is_array())
+            fail("a scene needs an array \"objects\"");
+        std::set<std::string> ids;
+        for (auto& o : *objects) buildEntry(o, nullptr, ids, 0);
+    }
+
+    SceneObject& buildTemplateInstance(const std::string& path, Vec3 pos, Vec3 rot) {
+        scope_ = {"(instantiate)", nullptr};
+        Json placement = {{"template", path},
+                          {"position", {pos.x, pos.y, pos.z}},
+                          {"rotation", {rot.x, rot.y, rot.z}}};
+        return buildPlacement(placement, nullptr, nullptr, 0);
+    }
+
+    // The linking pass, then the required references.
+    void finish() {
+        for (size_t i = 0; i < deferred_.size(); ++i) {
+            Deferred d = deferred_[i];
+            scope_ = d.scope;
+            objectPath_ = d.objectPath;
+            component_ = d.component;
+            setFieldPath(d.fieldPath);
+            d.fn(*this);
+        }
+        setFieldPath({});
+        for (auto& c : created_) {
+            for (auto& f : c.type->fields) {
+                if (!f.required || !f.isSet || f.isSet(c.self)) continue;
+                scope_ = c.scope;
+                objectPath_ = c.objectPath;
+                component_ = c.type->name;
+                enter(f.name);
+                fail("required reference is missing");
+            }
+        }
+    }
+
+  private:
+    struct Deferred {
+        std::function<void(LoadContext&)> fn;
+        Scope scope;
+        std::string objectPath, component;
+        std::vector<std::string> fieldPath;
+    };
+    struct Created {
+        void* self;
+        const TypeInfo* type;
+        Scope scope;
+        std::string objectPath;
+    };
+
+    void buildEntry(const Json& j, SceneObject* parent, std::set<std::string>& siblingIds,
+                    int depth) {
+        if (!j.is_object()) fail("expected an object entry, got " + jsonTypeName(j));
+        if (j.contains("template"))
+            buildPlacement(j, parent, &siblingIds, depth);
+        else
+            buildPlain(j, parent, &siblingIds, scope_, depth);
+    }
+
+    static bool isObjectKey(const std::string& k) {
+        static const std::set<std::string> keys = {"id",         "name",     "tag",      "layer",
+                                                   "active",     "position", "rotation", "scale",
+                                                   "components", "children", "comment"};
+        return keys.count(k) > 0;
+    }
+
+    std::string idOf(const Json& j, const Json* fallback) {
+        for (const Json* src : {&j, fallback}) {
+            if (!src) continue;
+            for (const char* key : {"id", "name"}) {
+                auto it = src->find(key);
+                if (it == src->end()) continue;
+                if (!it->is_string() || it->get<std::string>().empty())
+                    fail(std::string("\"") + key + "\" must be a non-empty string");
+                std::string id = it->get<std::string>();
+                if (id.find('/') != std::string::npos || id[0] == '#')
+                    fail("id \"" + id + "\" may not contain '/' or start with '#'");
+                return id;
+            }
+        }
+        return "object";
+    }
+
+    SceneObject& makeObject(const Json& header, const Json* templateHeader, SceneObject* parent,
+                            std::set<std::string>* siblingIds) {
+        std::string id = idOf(header, templateHeader);
+        if (siblingIds && !siblingIds->insert(id).second)
+            fail("two objects with the id \"" + id + "\"" +
+                 (parent ? " under '" + parent->idPath() + "'" : std::string(" at the top level")));
+        SceneObject& o = scene_.createObject(id, parent);
+        objectPath_ = o.idPath();
+        component_.clear();
+        // Header keys from the template first, the placement's on top.
+        for (const Json* src : {templateHeader, &header}) {
+            if (!src) continue;
+            readHeader(*src, o);
+        }
+        return o;
+    }
+
+    void readHeader(const Json& j, SceneObject& o) {
+        auto str = [&](const char* key, std::string& out) {
+            if (auto it = j.find(key); it != j.end()) {
+                enter(key);
+                FieldCodec<std::string>::read(*it, out, *this);
+                leave();
+            }
+        };
+        auto vec = [&](const char* key, auto set) {
+            if (auto it = j.find(key); it != j.end()) {
+                enter(key);
+                Vec3 v;
+                FieldCodec<Vec3>::read(*it, v, *this);
+                leave();
+                set(v);
+            }
+        };
+        str("name", o.name);
+        str("tag", o.tag);
+        if (auto it = j.find("layer"); it != j.end()) {
+            enter("layer");
+            if (!it->is_string()) fail("expected a layer name");
+            o.layer = layer(it->get<std::string>());
+            leave();
+        }
+        if (auto it = j.find("active"); it != j.end()) {
+            enter("active");
+            bool a = true;
+            FieldCodec<bool>::read(*it, a, *this);
+            leave();
+            o.setActive(a);
+        }
+        vec("position", [&](Vec3 v) { o.setLocalPosition(v); });
+        vec("rotation", [&](Vec3 v) { o.setLocalRotation(v); });
+        vec("scale", [&](Vec3 v) { o.setLocalScale(v); });
+    }
+
+    SceneObject& buildPlain(const Json& j, SceneObject* parent, std::set<std::string>* siblingIds,
+                            const Scope& scope, int depth) {
+        scope_ = scope;
+        for (auto& [k, v] : j.items())
+            if (!isObjectKey(k)) fail("unknown key \"" + k + "\" in an object");
+        SceneObject& o = makeObject(j, nullptr, parent, siblingIds);
+        readComponents(o, j, scope);
+        readChildren(o, j, scope, depth);
+        return o;
+    }
+
+    SceneObject& buildPlacement(const Json& j, SceneObject* parent,
+                                std::set<std::string>* siblingIds, int depth) {
+        const Scope outer = scope_;
+        for (auto& [k, v] : j.items())
+            if (k != "template" && !isObjectKey(k))
+                fail("unknown key \"" + k + "\" in a template placement");
+        const Json& pathJson = j["template"];
+        if (!pathJson.is_string()) fail("\"template\" must be a content path");
+        const std::string path = pathJson.get<std::string>();
+        if (depth >= kMaxTemplateDepth)
+            fail("templates nest too deep (does \"" + path + "\" include itself?)");
+        const Json* tj = nullptr;
+        try {
+            tj = &scene_.asset<TemplateSource>(path).json;
+        } catch (const DataError& e) {
+            fail(e.what());
+        }
+        if (!tj->is_object()) {
+            scope_ = {path, nullptr};
+            fail("a template file holds one object");
+        }
+        for (auto& [k, v] : tj->items())
+            if (!isObjectKey(k)) {
+                scope_ = {path, nullptr};
+                fail("unknown key \"" + k + "\" in an object");
+            }
+        SceneObject& o = makeObject(j, tj, parent, siblingIds);
+        const Scope inner{path, &o};
+        readComponents(o, *tj, inner);
+        readChildren(o, *tj, inner, depth + 1);
+        // The placement's own components and children, in the placing file's scope.
+        scope_ = outer;
+        objectPath_ = o.idPath();
+        readComponents(o, j, outer);
+        readChildren(o, j, outer, depth);
+        return o;
+    }
+
+    void readComponents(SceneObject& o, const Json& j, const Scope& scope) {
+        auto it = j.find("components");
+        if (it == j.end()) return;
+        scope_ = scope;
+        objectPath_ = o.idPath();
+        component_.clear();
+        if (!it->is_array()) fail("\"components\" must be an array");
+        for (auto& cj : *it) {
+            component_.clear();
+            if (!cj.is_object())
+                fail("expected a component {\"type\": ...}, got " + jsonTypeName(cj));
+            auto t = cj.find("type");
+            if (t == cj.end() || !t->is_string()) fail("a component needs \"type\"");
+            const std::string typeName = t->get<std::string>();
+            const TypeInfo* type = runtime_.registry().find(typeName);
+            if (!type || type->kind != TypeKind::Component)
+                fail("unknown component type \"" + typeName + "\"");
+            component_ = typeName;
+            // A placement's component of a type the template already has overrides its fields.
+            void* self = nullptr;
+            if (scope.root != &o)
+                for (auto& c : created_)
+                    if (c.type == type && c.scope.root == &o) self = c.self;
+            if (!self) {
+                if (!type->makeComponent)
+                    fail("component type \"" + typeName + "\" cannot be created from data");
+                Component& c = o.attach(type->makeComponent(), type);
+                self = type->castComponent(&c);
+                created_.push_back({self, type, scope, o.idPath()});
+            }
+            for (auto& [key, value] : cj.items()) {
+                if (key == "type") continue;
+                if (key == "enabled") {
+                    bool e = true;
+                    enter(key);
+                    FieldCodec<bool>::read(value, e, *this);
+                    leave();
+                    for (auto& c : o.components())
+                        if (type->castComponent(c.get()) == self) c->setEnabled(e);
+                    continue;
+                }
+                const FieldInfo* f = type->field(key);
+                if (!f) fail("unknown field \"" + key + "\"");
+                enter(key);
+                f->read(self, value, *this);
+                leave();
+            }
+        }
+        component_.clear();
+    }
+
+    void readChildren(SceneObject& o, const Json& j, const Scope& scope, int depth) {
+        auto it = j.find("children");
+        if (it == j.end()) return;
+        scope_ = scope;
+        objectPath_ = o.idPath();
+        component_.clear();
+        if (!it->is_array()) fail("\"children\" must be an array");
+        std::set<std::string> ids;
+        for (auto* c : o.children()) ids.insert(c->id());
+        for (auto& cj : *it) {
+            scope_ = scope;
+            buildEntry(cj, &o, ids, depth);
+        }
+        objectPath_ = o.idPath();
+    }
+
+    Runtime& runtime_;
+    Scene& scene_;
+    Scope scope_;
+    std::string objectPath_, component_;
+    std::vector<Deferred> deferred_;
+    std::vector<Created> created_;
+};
+
+std::string trimJsonError(const std::string& what) {
+    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> from "parse".
+    auto pos = what.find("] ");
+    return pos == std::string::npos ? what : what.substr(pos + 2);
+}
+
+// Loads a shared value asset of a registered type: { "type": "FloatVariable", "value": 2 }.
+class AssetContext final : public LoadContext {
+  public:
+    AssetContext(Scene& scene, std::string file) : scene_(scene), file_(std::move(file)) {}
+    Runtime& runtime() override { return scene_.runtime(); }
+    Scene& scene() override { return scene_; }
+    std::string location() const override { return file_; }
+    void deferLink(std::function<void(LoadContext&)> fn) override { fn(*this); }
+    SceneObject* resolve(const std::string& path) override {
+        fail("an asset cannot refer to scene objects (\"" + path + "\")");
+    }
+    int layer(const std::string& name) override {
+        int idx = scene_.runtime().layerIndex(name);
+        if (idx < 0 || idx >= 32) fail("unknown layer \"" + name + "\"");
+        return idx;
+    }
+
+  private:
+    Scene& scene_;
+    std::string file_;
+};
+
+}  // namespace
+
+Json SceneLoader::parse(const std::string& text, const std::string& file) {
+    try {
+        return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
+    } catch (const Json::parse_error& e) {
+        throw DataError(file + ": " + trimJsonError(e.what()));
+    }
+}
+
+void SceneLoader::install(Runtime& runtime) {
+    if (runtime.content().exists("project.json")) {
+        runtime.project = parse(runtime.content().readText("project.json"), "project.json");
+        auto layers = runtime.project.find("layers");
+        if (layers != runtime.project.end() && (!layers->is_array() || layers->size() > 32))
+            throw DataError("project.json: \"layers\" must be a list of at most 32 names");
+    }
+    runtime.sceneLoader = [](Runtime& rt, const std::string& name) { return loadScene(rt, name); };
+    runtime.templateLoader = [](Scene& scene, const std::string& path, Vec3 pos,
+                                Vec3 rot) -> SceneObject& {
+        try {
+            return instantiate(scene, path, pos, rot);
+        } catch (const DataError& e) {
+            // Content errors are caught by the validator; at run time keep playing.
+            scene.runtime().log().error(e.what());
+            SceneObject& empty = scene.createObject("(failed) " + path);
+            empty.setActive(false);
+            return empty;
+        }
+    };
+    runtime.addAssetLoader<TemplateSource>([](Scene& scene, const std::string& path) {
+        auto t = std::make_shared<TemplateSource>();
+        t->json = parse(scene.runtime().content().readText(path), path);
+        return t;
+    });
+    runtime.registeredAssetLoader = [](Scene& scene, const TypeInfo& type,
+                                       const std::string& path) {
+        Json j = parse(scene.runtime().content().readText(path), path);
+        AssetContext ctx(scene, path);
+        if (!j.is_object()) ctx.fail("an asset file holds an object with \"type\"");
+        auto t = j.find("type");
+        if (t == j.end() || !t->is_string()) ctx.fail("an asset needs \"type\"");
+        if (t->get<std::string>() != type.name)
+            ctx.fail("is a " + t->get<std::string>() + ", expected a " + type.name);
+        std::shared_ptr<void> asset = type.makeAsset();
+        for (auto& [key, value] : j.items()) {
+            if (key == "type") continue;
+            const FieldInfo* f = type.field(key);
+            if (!f) ctx.fail("unknown field \"" + key + "\" of " + type.name);
+            ctx.enter(key);
+            f->read(asset.get(), value, ctx);
+            ctx.leave();
+        }
+        return asset;
+    };
+}
+
+std::unique_ptr<Scene> SceneLoader::loadScene(Runtime& runtime, const std::string& name) {
+    if (name.empty() || name.find('/') != std::string::npos ||
+        name.find('\\') != std::string::npos || name[0] == '.')
+        throw DataError("\"" + name + "\" is not a scene name");
+    const std::string file = "scenes/" + name + ".json";
+    if (!runtime.content().exists(file)) throw DataError(file + ": no such scene");
+    return loadSceneText(runtime, runtime.content().readText(file), file, name);
+}
+
+std::unique_ptr<Scene> SceneLoader::loadSceneText(Runtime& runtime, const std::string& json,
+                                                  const std::string& file,
+                                                  const std::string& name) {
+    Json root = parse(json, file);
+    auto scene = runtime.newScene(name);
+    scene->beginCreationBatch();
+    Loader loader(runtime, *scene);
+    loader.buildScene(root, file);
+    loader.finish();
+    scene->endCreationBatch();
+    return scene;
+}
+
+SceneObject& SceneLoader::instantiate(Scene& scene, const std::string& templatePath, Vec3 position,
+                                      Vec3 rotation) {
+    const size_t first = scene.objects().size();
+    scene.beginCreationBatch();
+    try {
+        Loader loader(scene.runtime(), scene);
+        SceneObject& root = loader.buildTemplateInstance(templatePath, position, rotation);
+        loader.finish();
+        scene.endCreationBatch();
+        return root;
+    } catch (...) {
+        scene.discardBatch(first);
+        throw;
+    }
+}
+
+}  // namespace gh
