@@ -52,6 +52,8 @@ Scene& Runtime::replaceScene(std::unique_ptr<Scene> scene) {
 
 void Runtime::activate(std::unique_ptr<Scene> next) {
     // The new scene is complete before the old one goes, so a failed load changes nothing.
+    if (scene_)
+        for (auto& [t, s] : services_) s->sceneUnloading(*scene_);
     std::unique_ptr<Scene> old = std::move(scene_);
     scene_ = std::move(next);
     old.reset();

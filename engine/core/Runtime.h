@@ -23,7 +23,10 @@ class Service {
     virtual ~Service() = default;
     virtual void beginFrame() {}         // 1: poll input
     virtual void render(Scene&) {}       // 8: draw (nothing when headless)
-    virtual void sceneLoaded(Scene&) {}  // after a scene replaced the old one
+    virtual void sceneLoaded(Scene&) {}     // after a scene replaced the old one
+    virtual void sceneUnloading(Scene&) {}  // before a scene is replaced
+    // Adds this service's part to the JSON state dump (sounds played, stored keys...).
+    virtual void addToDump(Json&) const {}
 };
 
 // Owns the main loop's state: the registry, the log, the random generator, the global time
@@ -37,7 +40,9 @@ class Runtime {
         std::filesystem::path content;
         bool headless = true;
         uint64_t seed = 1;
-        bool debugDraw = false;
+        bool debugDraw = false;   // draw debug outlines (level-editing view)
+        bool fullscreen = false;
+        std::string adsMode = "ready";  // behaviour of the local advertisement service
     };
     explicit Runtime(Options options);
     ~Runtime();
@@ -75,6 +80,9 @@ class Runtime {
         T& ref = *s;
         services_.push_back({std::type_index(typeid(T)), std::move(s)});
         return ref;
+    }
+    const std::vector<std::pair<std::type_index, std::unique_ptr<Service>>>& services() const {
+        return services_;
     }
     template <class T>
     T* service() const {
