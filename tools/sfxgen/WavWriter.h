@@ -1,0 +1,17 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+namespace gemhop::tools {
+
+// Writes 16-bit mono PCM WAV through libsndfile. Peaks above 0.8 are eased under full scale
+// rather than clipped hard, so a loud mix distorts gently.
+class WavWriter {
+  public:
+    static constexpr int kSampleRate = 44100;
+
+    static void write(const std::filesystem::path& path, const std::vector<float>& samples);
+};
+
+}  // namespace gemhop::tools

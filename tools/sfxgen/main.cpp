@@ -1,0 +1,37 @@
+// gemhop-sfxgen: renders a sound-effect source (.sfx) or a music score (.score) to a 16-bit
+// mono 44.1 kHz WAV. Formats: tools/README.md.
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <string>
+
+#include "tools/common/TextSource.h"
+#include "tools/sfxgen/ScoreParser.h"
+#include "tools/sfxgen/ScoreRenderer.h"
+#include "tools/sfxgen/SfxParser.h"
+#include "tools/sfxgen/SfxSynth.h"
+#include "tools/sfxgen/WavWriter.h"
+
+int main(int argc, char** argv) {
+    using namespace gemhop::tools;
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: gemhop-sfxgen <source.sfx|source.score> <output.wav>\n");
+        return 2;
+    }
+    try {
+        const std::filesystem::path source = argv[1];
+        const std::string ext = source.extension().string();
+        if (ext != ".sfx" && ext != ".score")
+            throw std::runtime_error(source.string() + ": expected a .sfx or .score file");
+        TextSource text = TextSource::load(source);
+        std::vector<float> samples =
+            ext == ".sfx"
+                ? SfxSynth::render(SfxParser::parse(text), WavWriter::kSampleRate)
+                : ScoreRenderer::render(ScoreParser(text).parse(), WavWriter::kSampleRate);
+        WavWriter::write(argv[2], samples);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

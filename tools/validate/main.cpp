@@ -1,0 +1,80 @@
+// Loads every scene and template of a content folder through the real loader and reports every
+// error; exits 1 when there is any.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/app/Engine.h"
+#include "engine/data/SceneLoader.h"
+#include "engine/store/SettingsStore.h"
+#include "game/GameTypes.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<fs::path> jsonFiles(const fs::path& dir) {
+    std::vector<fs::path> out;
+    if (!fs::is_directory(dir)) return out;
+    for (auto& e : fs::recursive_directory_iterator(dir))
+        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    fs::path content = "content";
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--content" && i + 1 < argc) {
+            content = argv[++i];
+        } else {
+            std::fprintf(stderr, "usage: gemhop-validate [--content DIR]\n");
+            return 2;
+        }
+    }
+    int errors = 0, scenes = 0, templates = 0;
+    auto check = [&](const std::string& what, auto&& load) {
+        gh::Runtime::Options o;
+        o.content = content;
+        o.headless = true;
+        gh::Runtime rt(o);
+        rt.log().setEcho(false);
+        try {
+            gh::installEngine(rt);
+            gemhop::registerAll(rt.registry());
+            gh::SettingsStore store = gh::SettingsStore::openInMemory(rt.log());
+            auto hooks = gemhop::gameHooks();
+            if (hooks.storeOpened) hooks.storeOpened(rt, store);
+            load(rt);
+            for (auto& e : rt.log().entries())
+                if (e.level == gh::LogLevel::Error) {
+                    std::fprintf(stderr, "%s: %s\n", what.c_str(), e.text.c_str());
+                    ++errors;
+                }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "%s\n", e.what());
+            ++errors;
+        }
+    };
+    for (const fs::path& f : jsonFiles(content / "scenes")) {
+        ++scenes;
+        check(f.string(), [&](gh::Runtime& rt) { rt.replaceScene(gh::SceneLoader::loadScene(rt, f.stem().string())); });
+    }
+    for (const fs::path& f : jsonFiles(content / "templates")) {
+        ++templates;
+        const std::string path = fs::relative(f, content).generic_string();
+        check(path, [&](gh::Runtime& rt) {
+            auto scene = rt.newScene("TemplateCheck");
+            gh::SceneLoader::instantiate(*scene, path, {}, {});
+            rt.replaceScene(std::move(scene));
+        });
+    }
+    std::printf("checked %d scenes and %d templates in %s: %d error%s\n", scenes, templates,
+                content.string().c_str(), errors, errors == 1 ? "" : "s");
+    return errors ? 1 : 0;
+}
