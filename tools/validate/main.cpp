@@ -63,7 +63,9 @@ int main(int argc, char** argv) {
     };
     for (const fs::path& f : jsonFiles(content / "scenes")) {
         ++scenes;
-        check(f.string(), [&](gh::Runtime& rt) { rt.replaceScene(gh::SceneLoader::loadScene(rt, f.stem().string())); });
+        check(f.string(), [&](gh::Runtime& rt) {
+            rt.replaceScene(gh::SceneLoader::loadScene(rt, f.stem().string()));
+        });
     }
     for (const fs::path& f : jsonFiles(content / "templates")) {
         ++templates;

@@ -1,0 +1,244 @@
+#include "engine/app/Program.h"
+
+#include <SDL.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "engine/app/Engine.h"
+#include "engine/store/StoreService.h"
+
+namespace gh {
+
+namespace fs = std::filesystem;
+
+const char* programUsage() {
+    return "usage: gemhop [options]\n"
+           "  --scene NAME        start in this scene (default: the first scene of the content)\n"
+           "  --content DIR       content folder (default: the one built beside the program)\n"
+           "  --data-dir DIR      folder of the progress store (default: the user's data folder)\n"
+           "  --headless          no window and no sound device; fixed frame time\n"
+           "  --frames N          quit after N frames\n"
+           "  --fixed-dt SECONDS  fixed frame time (headless default 1/60)\n"
+           "  --seed N            seed of the random generator (default 1)\n"
+           "  --input FILE        play a timed input script\n"
+           "  --dump FILE         write a JSON snapshot of the game's state at exit\n"
+           "  --screenshot FILE   write the last frame as PNG at exit\n"
+           "  --ads MODE          advertisement service: ready, slow, never or fail\n"
+           "  --debug-draw        draw debug outlines\n"
+           "  --fullscreen        start in full screen\n"
+           "  --help              show this text\n";
+}
+
+namespace {
+
+template <class T>
+T parseNumber(const std::string& option, const std::string& text) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size())
+        throw UsageError(option + ": \"" + text + "\" is not a valid number");
+    return value;
+}
+
+fs::path defaultContentDir(const char* argv0) {
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::absolute(argv0 ? argv0 : "gemhop", ec);
+    return exe.parent_path() / "content";
+}
+
+}  // namespace
+
+ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
+    ProgramOptions o;
+    o.content = defaultContentDir(argc > 0 ? argv[0] : nullptr);
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&]() -> std::string {
+            if (i + 1 >= argc) throw UsageError(a + " needs a value");
+            return argv[++i];
+        };
+        if (a == "--scene") {
+            o.scene = value();
+        } else if (a == "--content") {
+            o.content = value();
+        } else if (a == "--data-dir") {
+            o.dataDir = value();
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            long n = parseNumber<long>(a, value());
+            if (n < 0) throw UsageError("--frames: must not be negative");
+            o.frames = n;
+        } else if (a == "--fixed-dt") {
+            float dt = parseNumber<float>(a, value());
+            if (!(dt > 0 && dt <= 1))
+                throw UsageError("--fixed-dt: must be more than 0 and at most 1 second");
+            o.fixedDt = dt;
+        } else if (a == "--seed") {
+            o.seed = parseNumber<uint64_t>(a, value());
+        } else if (a == "--input") {
+            o.inputScript = value();
+        } else if (a == "--dump") {
+            o.dumpFile = value();
+        } else if (a == "--screenshot") {
+            o.screenshotFile = value();
+        } else if (a == "--ads") {
+            o.ads = value();
+            if (o.ads != "ready" && o.ads != "slow" && o.ads != "never" && o.ads != "fail")
+                throw UsageError("--ads: \"" + o.ads + "\" is not one of ready, slow, never, fail");
+        } else if (a == "--debug-draw") {
+            o.debugDraw = true;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else {
+            throw UsageError("unknown option \"" + a + "\"");
+        }
+    }
+    return o;
+}
+
+Json stateDump(Runtime& runtime) {
+    Json out = Json::object();
+    Scene* scene = runtime.scene();
+    out["scene"] = scene ? scene->name() : "";
+    out["frame"] = runtime.frameCount();
+    out["time"] = scene ? scene->clock().time : 0.0;
+    out["timeScale"] = runtime.timeScale();
+    Json objects = Json::array();
+    if (scene) {
+        for (const auto& obj : scene->objects()) {
+            if (obj->destroyed()) continue;
+            Vec3 p = obj->position();
+            Json o = {{"path", obj->idPath()},
+                      {"name", obj->name},
+                      {"tag", obj->tag},
+                      {"layer", runtime.layerName(obj->layer)},
+                      {"active", obj->activeSelf()},
+                      {"activeInHierarchy", obj->activeInHierarchy()},
+                      {"position", {p.x, p.y, p.z}}};
+            Json comps = Json::array();
+            for (const auto& c : obj->components()) {
+                Json cj = {{"type", c->typeName()}, {"enabled", c->enabled()}};
+                Json fields = Json::object();
+                if (const TypeInfo* t = c->type()) {
+                    void* self = t->castComponent ? t->castComponent(c.get()) : nullptr;
+                    if (self)
+                        for (const auto& f : t->fields)
+                            fields[f.name] = f.write(self, runtime.registry());
+                }
+                cj["fields"] = std::move(fields);
+                comps.push_back(std::move(cj));
+            }
+            o["components"] = std::move(comps);
+            objects.push_back(std::move(o));
+        }
+    }
+    out["objects"] = std::move(objects);
+    for (const auto& [type, service] : runtime.services()) service->addToDump(out);
+    Json log = Json::array();
+    for (const auto& e : runtime.log().entries()) {
+        const char* level = e.level == LogLevel::Error     ? "error"
+                            : e.level == LogLevel::Warning ? "warning"
+                                                           : "info";
+        log.push_back({{"level", level}, {"text", e.text}});
+    }
+    out["log"] = std::move(log);
+    return out;
+}
+
+namespace {
+
+fs::path userDataDir() {
+    // Org and app name fix the save folder: never change them once shipped.
+    char* pref = SDL_GetPrefPath("Gemhop", "Gemhop");
+    if (!pref) throw StoreError(std::string("no user data folder: ") + SDL_GetError());
+    fs::path p = pref;
+    SDL_free(pref);
+    return p;
+}
+
+bool writeDump(Runtime& runtime, const fs::path& file) {
+    std::ofstream out(file);
+    out << stateDump(runtime).dump(2) << "\n";
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "gemhop: cannot write the dump %s\n", file.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int runProgram(const ProgramOptions& options, const GameHooks& game) {
+    Runtime::Options ro;
+    ro.content = options.content;
+    ro.headless = options.headless;
+    ro.seed = options.seed;
+    ro.debugDraw = options.debugDraw;
+    ro.fullscreen = options.fullscreen;
+    ro.adsMode = options.ads;
+    ro.inputScript = options.inputScript;
+    Runtime runtime(ro);
+    try {
+        installEngine(runtime);
+        if (game.registerTypes) game.registerTypes(runtime.registry());
+    } catch (const DataError& e) {
+        std::fprintf(stderr, "gemhop: %s\n", e.what());
+        return 1;
+    }
+
+    StoreService* store = nullptr;
+    try {
+        fs::path dir = options.dataDir.empty() ? userDataDir() : options.dataDir;
+        store = &runtime.addService(
+            std::make_unique<StoreService>(SettingsStore::openFile(dir, runtime.log())));
+    } catch (const StoreError& e) {
+        std::fprintf(stderr, "gemhop: %s\n", e.what());
+        return 1;
+    }
+    if (game.storeOpened) game.storeOpened(runtime, store->store());
+
+    std::string first = options.scene;
+    if (first.empty()) first = runtime.project.value("firstScene", std::string("Title"));
+    try {
+        runtime.loadSceneNow(first);
+    } catch (const DataError& e) {
+        std::fprintf(stderr, "gemhop: %s\n", e.what());
+        return 1;
+    }
+
+    int status = 0;
+    const float fixedDt = options.fixedDt.value_or(1.0f / 60.0f);
+    const bool fixed = options.headless || options.fixedDt.has_value();
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    try {
+        for (long n = 0; !runtime.quitRequested() && (!options.frames || n < *options.frames);
+             ++n) {
+            float dt = fixedDt;
+            if (!fixed) {
+                auto now = Clock::now();
+                // A long stall (a breakpoint, the window dragged) must not become one huge step.
+                dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+                last = now;
+            }
+            runtime.frame(dt);
+        }
+    } catch (const StoreError& e) {
+        // Progress that cannot be written must not be played on as if it had been.
+        std::fprintf(stderr, "gemhop: %s\n", e.what());
+        status = 1;
+    }
+    if (!options.dumpFile.empty() && !writeDump(runtime, options.dumpFile)) status = 1;
+    return status;
+}
+
+}  // namespace gh

@@ -1,0 +1,56 @@
+#pragma once
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Runtime.h"
+
+namespace gh {
+
+class SettingsStore;
+
+// The command line of the game:
+//   gemhop [--scene NAME] [--content DIR] [--data-dir DIR] [--headless] [--frames N]
+//          [--fixed-dt SECONDS] [--seed N] [--input FILE] [--dump FILE] [--screenshot FILE]
+//          [--ads MODE] [--debug-draw] [--fullscreen] [--help]
+struct ProgramOptions {
+    std::string scene;  // empty: project.json "firstScene"
+    std::filesystem::path content;
+    std::filesystem::path dataDir;
+    bool headless = false;
+    std::optional<long> frames;
+    std::optional<float> fixedDt;
+    uint64_t seed = 1;
+    std::filesystem::path inputScript, dumpFile, screenshotFile;
+    std::string ads = "ready";
+    bool debugDraw = false;
+    bool fullscreen = false;
+    bool help = false;
+};
+
+// A bad command line: the program prints it with the usage and exits with status 2.
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+ProgramOptions parseProgramOptions(int argc, const char* const* argv);
+const char* programUsage();
+
+// What the game adds to the runtime: its types, and what it does once the store is open.
+struct GameHooks {
+    std::function<void(Registry&)> registerTypes;
+    std::function<void(Runtime&, SettingsStore&)> storeOpened;
+};
+
+// Runs the game to the end; returns the process exit status (0, or 1 for a scene or store
+// that cannot be loaded).
+int runProgram(const ProgramOptions& options, const GameHooks& game);
+
+// The JSON state snapshot of --dump: scene, frame, scaled time, time scale, every object with
+// its components' registered fields, and what the services add (store, sounds).
+Json stateDump(Runtime& runtime);
+
+}  // namespace gh
