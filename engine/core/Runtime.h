@@ -43,6 +43,7 @@ class Runtime {
         bool debugDraw = false;   // draw debug outlines (level-editing view)
         bool fullscreen = false;
         std::string adsMode = "ready";  // behaviour of the local advertisement service
+        std::filesystem::path inputScript;  // a timed input script to play (empty: none)
     };
     explicit Runtime(Options options);
     ~Runtime();
