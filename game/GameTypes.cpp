@@ -1,11 +1,23 @@
 #include "game/GameTypes.h"
 
+#include "game/camera/CameraController.h"
+#include "game/camera/CameraZoomArea.h"
 #include "game/core/DataManager.h"
+#include "game/core/FloatReference.h"
+#include "game/core/FloatVariable.h"
+#include "game/mechanisms/MovingPlatform.h"
 
 namespace gemhop {
 
-void registerAll(gh::Registry& registry) {
-    (void)registry;
+void registerAll(gh::Registry& r) {
+    // Progress and shared services
+    FloatVariable::registerType(r);
+    FloatReference::registerType(r);
+    // Mechanisms
+    MovingPlatform::registerType(r);
+    // Camera and scenery
+    CameraController::registerType(r);
+    CameraZoomArea::registerType(r);
 }
 
 gh::GameHooks gameHooks() {

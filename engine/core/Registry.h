@@ -87,6 +87,8 @@ struct TypeInfo {
     std::function<void*(Component*)> castComponent;
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
+    // Checks a loaded instance once its references are linked; returns what is wrong, or "".
+    std::function<std::string(const void* self)> validate;
 
     const FieldInfo* field(std::string_view n) const;
     std::vector<const OpInfo*> opsNamed(std::string_view n) const;
@@ -125,6 +127,13 @@ class TypeBuilder {
             throw std::logic_error(info_->name + "." + f.name +
                                    ": only references can be required");
         info_->fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // A check of a loaded instance beyond single fields ("needs at least one waypoint"):
+    // returns what is wrong, or an empty text. The loader reports it with the object's path.
+    TypeBuilder& validate(std::function<std::string(const T&)> check) {
+        info_->validate = [check](const void* self) { return check(*static_cast<const T*>(self)); };
         return *this;
     }
 

@@ -102,6 +102,15 @@ class Loader final : public LoadContext {
                 enter(f.name);
                 fail("required reference is missing");
             }
+            if (c.type->validate) {
+                std::string problem = c.type->validate(c.self);
+                if (!problem.empty()) {
+                    scope_ = c.scope;
+                    objectPath_ = c.objectPath;
+                    component_ = c.type->name;
+                    fail(problem);
+                }
+            }
         }
     }
 

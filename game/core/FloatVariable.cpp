@@ -1,0 +1,9 @@
+#include "game/core/FloatVariable.h"
+
+namespace gemhop {
+
+void FloatVariable::registerType(gh::Registry& r) {
+    r.asset<FloatVariable>("FloatVariable").field("value", &FloatVariable::value);
+}
+
+}  // namespace gemhop
