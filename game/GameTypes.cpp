@@ -2,9 +2,11 @@
 
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraZoomArea.h"
+#include "game/core/AudioManager.h"
 #include "game/core/DataManager.h"
 #include "game/core/FloatReference.h"
 #include "game/core/FloatVariable.h"
+#include "game/core/PauseMenu.h"
 #include "game/mechanisms/MovingPlatform.h"
 
 namespace gemhop {
@@ -13,6 +15,8 @@ void registerAll(gh::Registry& r) {
     // Progress and shared services
     FloatVariable::registerType(r);
     FloatReference::registerType(r);
+    AudioManager::registerType(r);
+    PauseMenu::registerType(r);
     // Mechanisms
     MovingPlatform::registerType(r);
     // Camera and scenery

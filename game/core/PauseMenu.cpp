@@ -1,0 +1,43 @@
+#include "game/core/PauseMenu.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+
+namespace gemhop {
+
+void PauseMenu::onUpdate() {
+    // Runs whatever the time scale, so the key still resumes a paused game.
+    gh::Input* input = runtime().service<gh::Input>();
+    if (!input) return;
+    if (input->keyDown("Escape")) PauseUnpause();
+    if (input->lostFocusThisFrame() && !_isPaused) PauseUnpause();
+}
+
+void PauseMenu::PauseUnpause() {
+    _isPaused = !_isPaused;
+    if (pauseScreen) pauseScreen->setActive(_isPaused);
+    runtime().setTimeScale(_isPaused ? 0.0f : 1.0f);
+}
+
+void PauseMenu::LevelSelect() {
+    runtime().loadScene(levelSelect);
+    runtime().setTimeScale(1);
+}
+
+void PauseMenu::MainMenu() {
+    runtime().loadScene(mainMenu);
+    runtime().setTimeScale(1);
+}
+
+void PauseMenu::registerType(gh::Registry& r) {
+    r.component<PauseMenu>("PauseMenu")
+        .field("levelSelect", &PauseMenu::levelSelect)
+        .field("mainMenu", &PauseMenu::mainMenu)
+        .field("pauseScreen", &PauseMenu::pauseScreen, gh::kRequired)
+        .field("_isPaused", &PauseMenu::_isPaused)
+        .op("PauseUnpause", &PauseMenu::PauseUnpause)
+        .op("LevelSelect", &PauseMenu::LevelSelect)
+        .op("MainMenu", &PauseMenu::MainMenu);
+}
+
+}  // namespace gemhop
