@@ -1,11 +1,24 @@
 #include "engine/app/Engine.h"
 
+#include "engine/audio/AudioModule.h"
+#include "engine/audio/AudioService.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputModule.h"
+#include "engine/render/RenderModule.h"
+#include "engine/tween/TweenModule.h"
 
 namespace gh {
 
 void installEngine(Runtime& runtime) {
     SceneLoader::install(runtime);
+    installTween(runtime);
+    installRender(runtime);
+    installInput(runtime);
+    installAudio(runtime);
+    // Sound stops while the game is off the screen.
+    if (auto* audio = runtime.service<AudioService>())
+        runtime.service<Input>()->addFocusListener([audio](bool f) { audio->focusChanged(f); });
 }
 
 }  // namespace gh
