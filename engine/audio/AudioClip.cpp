@@ -1,0 +1,50 @@
+#include "engine/audio/AudioClip.h"
+
+#include <sndfile.h>
+
+#include <limits>
+#include <stdexcept>
+
+#include "engine/core/ContentRoot.h"
+#include "engine/core/DataError.h"
+
+namespace gh {
+
+AudioClip::AudioClip(std::string path, std::vector<int16_t> samples, int channels, int sampleRate)
+    : path_(std::move(path)),
+      samples_(std::move(samples)),
+      channels_(channels),
+      sampleRate_(sampleRate) {
+    if (channels_ < 1 || channels_ > 2 || sampleRate_ <= 0)
+        throw std::invalid_argument(path_ + ": an audio clip is mono or stereo at a positive rate");
+}
+
+std::shared_ptr<AudioClip> AudioClip::load(const ContentRoot& content, const std::string& path) {
+    const std::string file = content.resolve(path).string();
+    SF_INFO info{};
+    SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
+    if (!sf) throw DataError(path + ": cannot read the audio clip (" + sf_strerror(nullptr) + ")");
+    struct Closer {
+        SNDFILE* f;
+        ~Closer() { sf_close(f); }
+    } closer{sf};
+
+    if (info.channels != 1 && info.channels != 2)
+        throw DataError(path + ": audio clips must be mono or stereo, this one has " +
+                        std::to_string(info.channels) + " channels");
+    if (info.samplerate <= 0) throw DataError(path + ": audio clip has no sample rate");
+    // Ten minutes of stereo at 48 kHz is far more than any sound of the game needs.
+    constexpr sf_count_t kMaxFrames = 10 * 60 * 48000;
+    if (info.frames < 0 || info.frames > kMaxFrames)
+        throw DataError(path + ": audio clip is too long");
+
+    // Float files (and Vorbis) hold -1..1; scale them to the 16-bit range when reading.
+    sf_command(sf, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+    std::vector<int16_t> samples(static_cast<size_t>(info.frames) * info.channels);
+    const sf_count_t got = sf_readf_short(sf, samples.data(), info.frames);
+    if (got < 0) throw DataError(path + ": cannot decode the audio clip");
+    samples.resize(static_cast<size_t>(got) * info.channels);
+    return std::make_shared<AudioClip>(path, std::move(samples), info.channels, info.samplerate);
+}
+
+}  // namespace gh

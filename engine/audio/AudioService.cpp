@@ -1,0 +1,97 @@
+#include "engine/audio/AudioService.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/NullAudioBackend.h"
+
+namespace gh {
+
+AudioService::AudioService(Runtime& runtime, std::unique_ptr<AudioBackend> backend)
+    : runtime_(&runtime), backend_(std::move(backend)) {
+    if (!backend_) backend_ = std::make_unique<NullAudioBackend>();
+}
+
+AudioService::~AudioService() = default;
+
+bool AudioService::hasDevice() const {
+    return dynamic_cast<const NullAudioBackend*>(backend_.get()) == nullptr;
+}
+
+float AudioService::clampVolume(float v) {
+    // OpenAL caps gain at 1 anyway; NaN reads as silence.
+    return v >= 0 ? std::min(v, 1.0f) : 0.0f;
+}
+
+float AudioService::clampPitch(float p) {
+    return p >= 0 ? p : 0.0f;
+}
+
+VoiceId AudioService::createVoice() {
+    VoiceId v = backend_->createVoice();
+    if (v == 0 && !warnedNoVoice_) {
+        warnedNoVoice_ = true;
+        runtime_->log().warn("audio: the sound device has no voice left; some sounds are silent");
+    }
+    return v;
+}
+
+void AudioService::play(VoiceId v, const AudioClip* clip, VoiceSettings s,
+                        const SceneObject& source) {
+    s.volume = clampVolume(s.volume);
+    s.pitch = clampPitch(s.pitch);
+    PlayRecord r;
+    r.scene = source.scene().name();
+    r.object = "#" + source.idPath();
+    r.clip = clip ? clip->path() : std::string();
+    r.volume = s.volume;
+    r.pitch = s.pitch;
+    r.loop = s.loop;
+    r.time = source.scene().clock().time;
+    r.frame = source.scene().clock().frame;
+    plays_.push_back(std::move(r));
+    if (clip)
+        backend_->play(v, *clip, s);
+    else
+        backend_->stop(v);
+}
+
+void AudioService::setVolume(VoiceId v, float volume) {
+    backend_->setVolume(v, clampVolume(volume));
+}
+
+void AudioService::setPitch(VoiceId v, float pitch) {
+    backend_->setPitch(v, clampPitch(pitch));
+}
+
+void AudioService::pauseAll() {
+    if (paused_) return;
+    paused_ = true;
+    backend_->pauseAll();
+}
+
+void AudioService::resumeAll() {
+    if (!paused_) return;
+    paused_ = false;
+    backend_->resumeAll();
+}
+
+Json AudioService::toJson() const {
+    Json out = Json::array();
+    for (const PlayRecord& r : plays_)
+        out.push_back({{"scene", r.scene},
+                       {"object", r.object},
+                       {"clip", r.clip},
+                       {"volume", r.volume},
+                       {"pitch", r.pitch},
+                       {"loop", r.loop},
+                       {"time", r.time},
+                       {"frame", r.frame}});
+    return out;
+}
+
+void AudioService::beginFrame() {
+    if (Scene* s = runtime_->scene()) backend_->advance(s->unscaledDeltaTime());
+}
+
+}  // namespace gh

@@ -1,0 +1,185 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/core/Runtime.h"
+
+union SDL_Event;
+struct _SDL_GameController;
+
+namespace gh {
+
+// One pointer event of this frame: a finger or the mouse's left button went down, moved
+// while down, or went up.
+struct PointerInput {
+    enum Phase { Down, Move, Up };
+    int id = -1;  // a finger (0, 1, ... in the order they touched; reused once lifted),
+                  // -1 for the mouse; scripted presses use -2 and below
+    Phase phase = Down;
+    Vec2 windowPos;  // window pixels, origin at the top left, y downwards
+};
+
+// A pointer that is down now (after this frame's events).
+struct HeldPointer {
+    int id = -1;
+    Vec2 windowPos;
+};
+
+// A press of a widget named by id path instead of by position: the input script's `press`
+// and `jump` lines. Each request arrives as a Down in one frame and its Up in the next.
+// `path` is either "#canvas/panel/button" (an exact id path) or a bare id such as
+// "jumpButton" (the first active widget whose own id is that).
+struct WidgetPress {
+    std::string path;
+    PointerInput::Phase phase = PointerInput::Down;  // Down or Up, never Move
+    int pointerId = -2;                              // the same for the Down and its Up
+};
+
+// The input devices: keyboard, game controllers (hot-plugged), mouse and touch, and the
+// window's focus and close events, read once per frame at frame stage 1 (beginFrame polls
+// SDL; it is the only poller of SDL events — others may watch them with addEventListener).
+// Everything the getters report is this frame's, fixed for the rest of the frame.
+//
+// Tests and the input script feed it through the inject/set calls. Those are queued and
+// take effect at the next input stage, as if the events had arrived from SDL then; the
+// script player runs in that stage right after polling and calls applyInjected() so its
+// events count in the same frame.
+class Input : public Service {
+  public:
+    enum class Devices {
+        None,    // no SDL at all: injected input only
+        Events,  // SDL's event queue only (headless: no devices, so runs are reproducible)
+        All,     // video (keyboard, mouse, touch, window) and game controllers
+    };
+    Input(Runtime& runtime, Devices devices);
+    ~Input() override;
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
+
+    void beginFrame() override;
+
+    // Raw axis "Horizontal" (left -1, right 1) or "Vertical" (down -1, up 1): the arrow keys
+    // and WASD give -1, 0 or 1; controller sticks (with the dead zone) and d-pads give
+    // analog values; a value set with setAxis counts too. The strongest source wins.
+    // Throws std::invalid_argument for another name.
+    float axisRaw(std::string_view axis) const;
+    // Button "Jump": space or a controller's A. Went down / is held / went up this frame.
+    bool buttonDown(std::string_view button) const;
+    bool button(std::string_view button) const;
+    bool buttonUp(std::string_view button) const;
+    // Keys by SDL's key names, case-insensitively: "Escape", "J", "F11", "Space", "Left".
+    // Auto-repeat does not count as going down again. Unknown names read false.
+    bool keyDown(std::string_view name) const;
+    bool key(std::string_view name) const;
+    bool keyUp(std::string_view name) const;
+    // SDL's key code for a name, or 0 when there is no such key.
+    static int32_t keyCode(std::string_view name);
+
+    // Pointers: this frame's downs, moves and ups in arrival order, and those down now.
+    // Emulated mouse events that SDL makes from touches are dropped, so a tap counts once.
+    const std::vector<PointerInput>& pointers() const { return pointers_; }
+    const std::vector<HeldPointer>& heldPointers() const { return held_; }
+
+    // Focus: the window lost or gained focus, or the app went to the background or came
+    // back, this frame. Listeners hear each change once (at the input stage), with the new
+    // state; remove a listener before whatever it captured goes away.
+    bool hasFocus() const { return focused_; }
+    bool lostFocusThisFrame() const { return lostFocus_; }
+    bool gainedFocusThisFrame() const { return gainedFocus_; }
+    int addFocusListener(std::function<void(bool hasFocus)> listener);
+    void removeFocusListener(int id);
+    // Every SDL event polled, as it is handled (for a module that needs more than the above).
+    int addEventListener(std::function<void(const SDL_Event&)> listener);
+    void removeEventListener(int id);
+
+    // The on-screen joystick's value as the input script holds it (-1..1), or none: the
+    // joystick widget reports this instead of its own while it is set.
+    std::optional<float> scriptedJoystick() const { return scriptedJoystick_; }
+    // This frame's widget presses by id path; the widget system delivers each Down as a
+    // pointer-down on that widget and each Up as its pointer-up.
+    const std::vector<WidgetPress>& widgetPresses() const { return widgetPresses_; }
+
+    // Injection (tests and the input script), applied at the next input stage.
+    // A tap of a key: down this frame, up the next. Throws std::invalid_argument for an
+    // unknown key name.
+    void injectKeyDown(std::string_view name);
+    // Holds an axis at a value (-1..1) until changed; see axisRaw.
+    void setAxis(std::string_view axis, float value);
+    void injectPointer(int id, PointerInput::Phase phase, Vec2 windowPos);
+    void injectFocus(bool hasFocus);
+    void setScriptedJoystick(std::optional<float> value);
+    // Presses a widget by path (see WidgetPress): Down next frame, Up the frame after.
+    void requestWidgetPress(std::string path);
+    // Lets go of everything injected: axes, the scripted joystick, injected pointers.
+    void releaseAll();
+    // Applies the queued injections to this frame now (the script player, during stage 1).
+    void applyInjected();
+
+    // The window size used for touch coordinates when SDL cannot tell it (no window, as
+    // when headless); the render module sets it to its surface size.
+    void setFallbackWindowSize(Vec2 size) { fallbackWindowSize_ = size; }
+    // Sticks read 0 inside this fraction of their travel; the rest is scaled to 0..1.
+    void setDeadZone(float d) { deadZone_ = clamp01(d); }
+    bool sdlAvailable() const { return sdlFlags_ != 0; }
+    int controllerCount() const { return static_cast<int>(pads_.size()); }
+
+  private:
+    struct Pad {
+        _SDL_GameController* controller = nullptr;
+        bool a = false;
+    };
+    static int axisIndex(std::string_view axis);
+    void handle(const SDL_Event& e);
+    void keyEvent(int32_t code, bool down);
+    void pointerEvent(int id, PointerInput::Phase phase, Vec2 pos);
+    void focusEvent(bool focused);
+    void updateJump();
+    void openController(int deviceIndex);
+    void closeController(int32_t instanceId);
+    void sampleControllers();
+    float stick(int16_t raw) const;
+    Vec2 windowSize(uint32_t windowId) const;
+    int fingerSlot(int64_t touch, int64_t finger, bool create);
+
+    Runtime* runtime_;
+    uint32_t sdlFlags_ = 0;  // subsystems this service started
+    bool mouseAsTouch_ = false;
+
+    std::set<int32_t> keysHeld_, keysDown_, keysUp_;
+    std::vector<int32_t> tappedKeys_;  // injected taps, let go at the next input stage
+    bool jumpHeld_ = false, jumpDown_ = false, jumpUp_ = false;
+
+    std::map<int32_t, Pad> pads_;  // by joystick instance id
+    std::array<float, 2> padAxes_{};
+    std::array<std::optional<float>, 2> setAxes_;
+    float deadZone_ = 0.25f;
+
+    std::vector<PointerInput> pointers_;
+    std::vector<HeldPointer> held_;
+    std::set<int> injectedPointers_;
+    bool mouseDown_ = false;
+    std::vector<std::pair<std::pair<int64_t, int64_t>, int>> fingers_;  // (touch, finger) -> id
+    Vec2 fallbackWindowSize_{1280, 720};
+
+    bool focused_ = true, lostFocus_ = false, gainedFocus_ = false;
+    std::vector<std::pair<int, std::function<void(bool)>>> focusListeners_;
+    std::vector<std::pair<int, std::function<void(const SDL_Event&)>>> eventListeners_;
+    int nextListener_ = 1;
+
+    std::optional<float> scriptedJoystick_;
+    std::vector<WidgetPress> widgetPresses_, widgetUpsNext_;
+    int nextPressId_ = 0;
+
+    std::vector<std::function<void()>> injected_;
+};
+
+}  // namespace gh

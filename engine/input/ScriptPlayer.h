@@ -1,0 +1,51 @@
+#pragma once
+#include <filesystem>
+#include <string>
+
+#include "engine/core/Runtime.h"
+#include "engine/input/InputScript.h"
+
+namespace gh {
+
+class Input;
+
+// Plays an input script into the Input service. installInput adds it right after the Input
+// service when the runtime's options name a script, so that its beginFrame runs right after
+// the input poll: each frame it applies every event whose time
+// has come (real seconds since the first frame, the current frame's time included), so an
+// event at time t lands on the first frame that ends at or after t, and a time 0 event on
+// the first frame.
+//
+//   joystick x   -> Input::setScriptedJoystick(x), read by the on-screen joystick
+//   jump         -> Input::requestWidgetPress(jumpButton()), default "jumpButton": the
+//                   first active widget whose id is "jumpButton"
+//   key Name     -> Input::injectKeyDown(Name)
+//   axis A v     -> Input::setAxis(A, v)
+//   press #path  -> Input::requestWidgetPress("#path")
+//   release-all  -> Input::releaseAll()
+class ScriptPlayer : public Service {
+  public:
+    // Reads the script file (throws DataError "file:line: message" on a bad line).
+    ScriptPlayer(Runtime& runtime, const std::filesystem::path& file);
+    ScriptPlayer(Runtime& runtime, InputScript script);
+
+    void beginFrame() override;
+
+    // The widget that `jump` presses: an id path "#hud/jumpButton" or a bare widget id.
+    void setJumpButton(std::string path) { jumpButton_ = std::move(path); }
+    const std::string& jumpButton() const { return jumpButton_; }
+
+    double time() const { return time_; }
+    bool finished() const { return next_ >= script_.events().size(); }
+    const InputScript& script() const { return script_; }
+
+  private:
+    Runtime* runtime_;
+    Input* input_;
+    InputScript script_;
+    std::string jumpButton_ = "jumpButton";
+    double time_ = 0;
+    size_t next_ = 0;
+};
+
+}  // namespace gh
