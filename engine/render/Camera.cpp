@@ -1,0 +1,34 @@
+#include "engine/render/Camera.h"
+
+#include "engine/core/Scene.h"
+#include "engine/render/RenderSystem.h"
+
+namespace gh {
+
+Camera* Camera::main(Scene& scene) {
+    Camera* best = nullptr;
+    auto consider = [&](Camera* c) {
+        if (c->isMain && c->isActiveAndEnabled() && (!best || c->sequence_ < best->sequence_))
+            best = c;
+    };
+    if (auto* sys = scene.findSystem<RenderSystem>()) {
+        for (Camera* c : sys->cameras()) consider(c);
+    } else {
+        for (Camera* c : scene.findAll<Camera>()) consider(c);
+    }
+    return best;
+}
+
+void Camera::onCreate() {
+    if (auto* sys = scene().findSystem<RenderSystem>()) sequence_ = sys->nextSequence();
+}
+
+void Camera::onEnable() {
+    if (auto* sys = scene().findSystem<RenderSystem>()) sys->add(this);
+}
+
+void Camera::onDisable() {
+    if (auto* sys = scene().findSystem<RenderSystem>()) sys->remove(this);
+}
+
+}  // namespace gh

@@ -1,0 +1,35 @@
+#pragma once
+#include <vector>
+
+#include <SDL2/SDL.h>
+
+#include "engine/core/Math.h"
+
+namespace gh {
+
+// Gathers textured quads that share one texture and draws them in one SDL_RenderGeometry
+// call. Colour travels in the vertices: SDL_RenderGeometry ignores texture modulation.
+class GeometryBatch {
+  public:
+    explicit GeometryBatch(SDL_Renderer* renderer) : renderer_(renderer) {}
+
+    // Corners in screen pixels: top-left, top-right, bottom-right, bottom-left; uv the
+    // texture coordinates of the top-left and bottom-right corners.
+    void quad(SDL_Texture* texture, const Vec2 corners[4], Vec2 uv0, Vec2 uv1, SDL_Color color);
+    // Draws what is gathered.
+    void flush();
+    int drawCalls() const { return drawCalls_; }
+    void resetStats() { drawCalls_ = 0; }
+
+  private:
+    SDL_Renderer* renderer_;
+    SDL_Texture* texture_ = nullptr;
+    std::vector<SDL_Vertex> vertices_;
+    std::vector<int> indices_;
+    int drawCalls_ = 0;
+};
+
+// The vertex colour of a colour with an extra alpha factor.
+SDL_Color toSdlColor(Color c, float alpha = 1.0f);
+
+}  // namespace gh

@@ -1,0 +1,39 @@
+#include "engine/render/RenderModule.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/RenderService.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/SpriteSheet.h"
+#include "engine/render/Texture.h"
+
+namespace gh {
+
+void installRender(Runtime& runtime) {
+    Registry& r = runtime.registry();
+    r.component<Camera>("Camera")
+        .field("orthographicSize", &Camera::orthographicSize)
+        .field("backgroundColor", &Camera::backgroundColor)
+        .field("main", &Camera::isMain);
+    r.component<SpriteRenderer>("SpriteRenderer")
+        .field("sprite", &SpriteRenderer::sprite)
+        .field("flipX", &SpriteRenderer::flipX)
+        .field("flipY", &SpriteRenderer::flipY)
+        .field("color", &SpriteRenderer::color)
+        .field("sortingLayer", &SpriteRenderer::sortingLayer)
+        .field("sortingOrder", &SpriteRenderer::sortingOrder);
+
+    runtime.addAssetLoader<SpriteSheet>([](Scene& scene, const std::string& path) {
+        return SpriteSheet::parse(scene.runtime().content().readText(path), path);
+    });
+    runtime.addAssetLoader<Texture>(&Texture::load);
+    runtime.addSystem<RenderSystem>([](Scene& s) { return std::make_unique<RenderSystem>(s); });
+
+    RenderService::Config config;
+    config.headless = runtime.options().headless;
+    config.fullscreen = runtime.options().fullscreen;
+    config.debugDraw = runtime.options().debugDraw;
+    runtime.addService(std::make_unique<RenderService>(runtime, config));
+}
+
+}  // namespace gh

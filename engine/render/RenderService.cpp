@@ -1,0 +1,274 @@
+#include "engine/render/RenderService.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+#include "engine/render/Camera.h"
+#include "engine/render/DebugDrawer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/SortingLayer.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace gh {
+
+RenderService::RenderService(Runtime& runtime, Config config)
+    : runtime_(runtime), config_(std::move(config)), fonts_(runtime.log()) {
+    sortingLayers_ = SortingLayer::names(runtime.project);
+    fullscreen_ = config_.fullscreen;
+    if (config_.headless) {
+        createHeadless(config_.width, config_.height);
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, config_.width, config_.height, flags);
+    if (!window_) {
+        std::string err = SDL_GetError();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot open the window: " + err);
+    }
+    renderer_ =
+        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer_) {
+        runtime_.log().warn(std::string("no accelerated renderer (") + SDL_GetError() +
+                            "), drawing in software");
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer_) {
+        std::string err = SDL_GetError();
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        throw std::runtime_error("cannot create a renderer: " + err);
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    textures_ = std::make_unique<TextureCache>(renderer_, runtime_.content(), runtime_.log());
+    batch_ = std::make_unique<GeometryBatch>(renderer_);
+}
+
+RenderService::~RenderService() {
+    batch_.reset();
+    textures_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+void RenderService::createHeadless(int width, int height) {
+    if (width <= 0 || height <= 0) throw std::invalid_argument("headless surface needs a size");
+    batch_.reset();
+    textures_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface_)
+        throw std::runtime_error(std::string("cannot make a surface: ") + SDL_GetError());
+    renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!renderer_)
+        throw std::runtime_error(std::string("cannot make a software renderer: ") + SDL_GetError());
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    ++generation_;
+    drewLastFrame_ = false;
+    textures_ = std::make_unique<TextureCache>(renderer_, runtime_.content(), runtime_.log());
+    batch_ = std::make_unique<GeometryBatch>(renderer_);
+}
+
+void RenderService::setHeadlessSize(int width, int height) {
+    if (!config_.headless) return;
+    config_.width = width;
+    config_.height = height;
+    createHeadless(width, height);
+}
+
+void RenderService::setFullscreen(bool on) {
+    fullscreen_ = on;
+    if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+int RenderService::width() const {
+    if (surface_) return surface_->w;
+    int w = config_.width, h = config_.height;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return w;
+}
+
+int RenderService::height() const {
+    if (surface_) return surface_->h;
+    int w = config_.width, h = config_.height;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    return h;
+}
+
+Vec2 RenderService::windowToPixels(Vec2 p) const {
+    if (!window_) return p;
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    if (ww <= 0 || wh <= 0) return p;
+    return {p.x * width() / ww, p.y * height() / wh};
+}
+
+WorldView RenderService::view(Scene& scene) const {
+    Camera* cam = Camera::main(scene);
+    if (!cam) return WorldView::of({}, 5, width(), height());
+    return WorldView::of(cam->object().position().xy(), cam->orthographicSize, width(), height());
+}
+
+void RenderService::addOverlay(int order, Overlay overlay) {
+    auto at = std::upper_bound(overlays_.begin(), overlays_.end(), order,
+                               [](int o, const auto& entry) { return o < entry.first; });
+    overlays_.insert(at, {order, std::move(overlay)});
+}
+
+int RenderService::sortingLayerIndex(const std::string& name) const {
+    for (size_t i = 0; i < sortingLayers_.size(); ++i)
+        if (sortingLayers_[i] == name) return static_cast<int>(i);
+    return -1;
+}
+
+int RenderService::resolveLayer(const std::string& name, int cached) {
+    if (cached >= 0 && static_cast<size_t>(cached) < sortingLayers_.size() &&
+        sortingLayers_[cached] == name)
+        return cached;
+    int index = sortingLayerIndex(name);
+    if (index >= 0) return index;
+    if (std::find(unknownLayersLogged_.begin(), unknownLayersLogged_.end(), name) ==
+        unknownLayersLogged_.end()) {
+        unknownLayersLogged_.push_back(name);
+        runtime_.log().error("unknown sorting layer \"" + name + "\", drawn on the first layer");
+    }
+    return 0;
+}
+
+void RenderService::render(Scene& scene) {
+    if (config_.headless && !drawHeadless_) {
+        drewLastFrame_ = false;
+        return;
+    }
+    draw(scene);
+    if (!config_.headless) SDL_RenderPresent(renderer_);
+}
+
+void RenderService::draw(Scene& scene) {
+    stats_ = {};
+    batch_->resetStats();
+    Camera* cam = Camera::main(scene);
+    SDL_Color bg = toSdlColor(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
+    SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
+    SDL_RenderClear(renderer_);
+    lastView_ = view(scene);
+    if (cam) drawWorld(scene, lastView_);
+    if (config_.debugDraw || runtime_.options().debugDraw) {
+        DebugDrawer outlines(renderer_, lastView_);
+        scene.drawDebug(outlines);
+    }
+    for (auto& [order, overlay] : overlays_) overlay(scene, *this);
+    stats_.drawCalls += batch_->drawCalls();
+    drewLastFrame_ = true;
+}
+
+void RenderService::drawWorld(Scene& scene, const WorldView& view) {
+    auto* sys = scene.findSystem<RenderSystem>();
+    if (!sys) return;
+    items_.clear();
+    for (SpriteRenderer* r : sys->sprites()) {
+        if (!r->sprite) continue;
+        Item item{};
+        r->worldCorners(item.corners);
+        Vec2 lo = item.corners[0], hi = item.corners[0];
+        for (const Vec2& c : item.corners) {
+            lo = {std::min(lo.x, c.x), std::min(lo.y, c.y)};
+            hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
+        }
+        if (!view.overlaps(lo, hi)) continue;
+        item.layer = resolveLayer(r->sortingLayer.name, r->sortingLayer.index);
+        r->sortingLayer.index = item.layer;
+        item.order = r->sortingOrder;
+        item.z = r->object().position().z;
+        item.seq = r->sequence();
+        item.sprite = r;
+        items_.push_back(item);
+    }
+    std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;
+        return a.seq < b.seq;
+    });
+    for (const Item& item : items_) {
+        if (item.sprite) drawSprite(item, view);
+    }
+    batch_->flush();
+}
+
+void RenderService::drawSprite(const Item& item, const WorldView& view) {
+    const SpriteRenderer& r = *item.sprite;
+    const Sprite& s = *r.sprite;
+    const TextureCache::Entry& tex = textures_->get(s.image);
+    if (!tex.texture || tex.width <= 0 || tex.height <= 0) return;
+    Vec2 screen[4];
+    for (int i = 0; i < 4; ++i) screen[i] = view.toScreen(item.corners[i]);
+    const float u0 = static_cast<float>(s.x) / tex.width,
+                u1 = static_cast<float>(s.x + s.w) / tex.width;
+    const float v0 = static_cast<float>(s.y) / tex.height,
+                v1 = static_cast<float>(s.y + s.h) / tex.height;
+    Vec2 uvTopLeft{r.flipX ? u1 : u0, r.flipY ? v1 : v0};
+    Vec2 uvBottomRight{r.flipX ? u0 : u1, r.flipY ? v0 : v1};
+    batch_->quad(tex.texture, screen, uvTopLeft, uvBottomRight, toSdlColor(r.color));
+    ++stats_.sprites;
+}
+
+void RenderService::drawTilemap(TilemapRenderer&, const WorldView&) {}
+
+void RenderService::fillRect(float x, float y, float w, float h, Color color) {
+    batch_->flush();
+    SDL_Color c = toSdlColor(color);
+    if (c.a == 0) return;
+    SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
+    SDL_FRect rect{x, y, w, h};
+    SDL_RenderFillRectF(renderer_, &rect);
+    ++stats_.drawCalls;
+}
+
+void RenderService::drawTexture(SDL_Texture* texture, const SDL_Rect* source, float x, float y,
+                                float w, float h, Color color, bool flipX) {
+    if (!texture) return;
+    batch_->flush();
+    SDL_Color c = toSdlColor(color);
+    if (c.a == 0) return;
+    SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+    SDL_SetTextureAlphaMod(texture, c.a);
+    SDL_FRect dst{x, y, w, h};
+    SDL_RenderCopyExF(renderer_, texture, source, &dst, 0, nullptr,
+                      flipX ? SDL_FLIP_HORIZONTAL : SDL_FLIP_NONE);
+    ++stats_.drawCalls;
+}
+
+bool RenderService::screenshot(const std::filesystem::path& file) {
+    // A presented back buffer is undefined, so a window redraws; a surface keeps its pixels.
+    if (!drewLastFrame_ || !config_.headless) {
+        if (Scene* s = runtime_.scene()) draw(*s);
+    }
+    const int w = width(), h = height();
+    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!shot) {
+        runtime_.log().error(std::string("screenshot: ") + SDL_GetError());
+        return false;
+    }
+    bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
+                                   shot->pitch) == 0 &&
+              IMG_SavePNG(shot, file.string().c_str()) == 0;
+    if (!ok) runtime_.log().error("screenshot " + file.string() + ": " + SDL_GetError());
+    SDL_FreeSurface(shot);
+    return ok;
+}
+
+}  // namespace gh

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderService.h"
+#include "engine/render/SpriteRenderer.h"
+#include "tests/engine/render/ArtFixture.h"
+#include "tests/support/TestRuntime.h"
+
+using namespace gh;
+using test::Rgba;
+
+namespace {
+
+constexpr Rgba kBlack{0, 0, 0, 255}, kRed{255, 0, 0, 255}, kBlue{0, 0, 255, 255},
+    kGreen{0, 255, 0, 255}, kYellow{255, 255, 0, 255};
+
+// A sheet of 2x2-unit squares at 8 pixels per unit: red, blue, white, and "lr", green on
+// its left half and yellow on its right, to tell flips and turns apart. (The software
+// renderer's triangles sample textures of a few pixels poorly, so the squares are 16 wide.)
+test::ArtFixture makeArt(const std::string& name) {
+    test::ArtFixture art(name);
+    art.png("art/test.png", 64, 16, [](int x, int) {
+        if (x < 16) return kRed;
+        if (x < 32) return kBlue;
+        if (x < 48) return Rgba{255, 255, 255, 255};
+        return x < 56 ? kGreen : kYellow;
+    });
+    art.file("art/test.sheet.json", R"({ "image": "test.png", "pixelsPerUnit": 8, "sprites": {
+        "red": { "rect": [0, 0, 16, 16] }, "blue": { "rect": [16, 0, 16, 16], "pivot": [0.5, 0.5] },
+        "white": { "rect": [32, 0, 16, 16] }, "lr": { "rect": [48, 0, 16, 16] } } })");
+    art.file("art/bad.sheet.json",
+             R"({ "image": "test.png", "sprites": { "a": { "pivot": [0, 0] } } })");
+    return art;
+}
+
+std::string sprite(const std::string& id, float x, float y, const std::string& extra) {
+    return R"({ "id": ")" + id + R"(", "position": [)" + std::to_string(x) + ", " +
+           std::to_string(y) + R"(], "components": [ { "type": "SpriteRenderer", )" + extra +
+           " } ] }";
+}
+
+// World (x, y) as a pixel of the 1280x720 surface seen by a camera of size 5 at the origin.
+Rgba pixelAt(const test::Picture& p, float x, float y) {
+    return p.at(static_cast<int>(640 + x * 72), static_cast<int>(360 - y * 72));
+}
+
+}  // namespace
+
+TEST(Render, ScreenshotShowsColoursFlipsTurnsAndSortingOrder) {
+    test::ArtFixture art = makeArt("render-shot");
+    test::TestRuntime rt({}, art.dir());
+    const std::string sheet = R"("sprite": "art/test.sheet.json#)";
+    rt.load(R"({"objects": [
+        { "id": "cam", "position": [0, 0, -10], "components": [
+            { "type": "Camera", "orthographicSize": 5, "backgroundColor": [0, 0, 0, 1] } ] },
+        )" + sprite("lr", -6, 2, sheet + R"(lr")") +
+            ",\n" + sprite("lrFlipped", -6, -2, sheet + R"(lr", "flipX": true)") + ",\n" +
+            sprite("redOnTop", -2, 2, sheet + R"(red", "sortingOrder": 1)") + ",\n" +
+            sprite("blueBelow", -2, 2, sheet + R"(blue", "sortingOrder": 0)") + ",\n" +
+            sprite("redForeground", -2, -2, sheet + R"(red", "sortingLayer": "Foreground")") +
+            ",\n" + sprite("blueDefault", -2, -2, sheet + R"(blue", "sortingOrder": 10)") + ",\n" +
+            sprite("tinted", 2, 2, sheet + R"(white", "color": [0, 1, 0, 0.5])") + ",\n" +
+            R"({ "id": "coin", "position": [2, -2], "rotation": [0, 60, 0], "components": [
+                { "type": "SpriteRenderer", )" +
+            sheet + R"(red" } ] },
+            { "id": "turned", "position": [6, 2], "rotation": [0, 0, 90], "components": [
+                { "type": "SpriteRenderer", )" +
+            sheet + R"(lr" } ] },
+            { "id": "big", "position": [6, -2], "scale": [0.5, 0.5, 1], "children": [
+                { "id": "child", "position": [0, 0], "scale": [2, 1, 1], "components": [
+                    { "type": "SpriteRenderer", )" +
+            sheet + R"(blue" } ] } ] },
+        )" + sprite("farAway", 100, 0, sheet + R"(red")") +
+            "]}");
+
+    auto* render = rt->service<RenderService>();
+    ASSERT_NE(render, nullptr);
+    render->setDrawHeadless(true);
+    rt.frames(1);
+    EXPECT_EQ(render->stats().sprites, 10) << "everything on screen, nothing off it";
+    const auto file = std::filesystem::path(art.dir()) / "shot.png";
+    ASSERT_TRUE(render->screenshot(file));
+
+    test::Picture shot(file);
+    ASSERT_EQ(shot.width(), 1280);
+    ASSERT_EQ(shot.height(), 720);
+    struct Case {
+        const char* what;
+        float x, y;
+        Rgba expected;
+    };
+    const Case cases[] = {
+        {"background", 0, 0, kBlack},
+        {"unflipped left half", -6.5f, 2, kGreen},
+        {"unflipped right half", -5.5f, 2, kYellow},
+        {"flipped left half", -6.5f, -2, kYellow},
+        {"flipped right half", -5.5f, -2, kGreen},
+        {"higher sorting order on top", -2, 2, kRed},
+        {"later sorting layer on top of a higher order", -2, -2, kRed},
+        {"colour multiplies, alpha blends", 2, 2, {0, 128, 0, 255}},
+        {"turned 60 degrees about y: half as wide", 2.25f, -2, kRed},
+        {"outside the squashed width", 2.75f, -2, kBlack},
+        {"turned 90 degrees about z: left half below", 6, 1.5f, kGreen},
+        {"turned 90 degrees about z: right half above", 6, 2.5f, kYellow},
+        {"scale through the parent: as wide", 6.9f, -2, kBlue},
+        {"scale through the parent: half as high", 6, -2.75f, kBlack},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(test::near(pixelAt(shot, c.x, c.y), c.expected)) << c.what;
+}
+
+TEST(Render, SpriteChangesAtRunTimeAndBadReferencesAreLogged) {
+    test::ArtFixture art = makeArt("render-set");
+    test::TestRuntime rt({}, art.dir());
+    rt.load("{\"objects\": [" + sprite("s", 0, 0, R"("sprite": "art/test.sheet.json#red")") + "]}");
+    auto* r = rt.object("s").getComponent<SpriteRenderer>();
+    r->setSprite("art/test.sheet.json#blue");
+    ASSERT_NE(r->sprite, nullptr);
+    EXPECT_EQ(r->sprite->ref(), "art/test.sheet.json#blue");
+    EXPECT_EQ(r->sprite, &Sprite::lookup(rt.scene(), "art/test.sheet.json#blue"))
+        << "one sprite, one pointer";
+    r->setSprite("art/test.sheet.json#missing");
+    EXPECT_EQ(r->sprite->name, "blue");
+    EXPECT_TRUE(rt->log().contains("has no sprite \"missing\""));
+    r->setSortingLayer("Nowhere");
+    EXPECT_EQ(r->sortingLayer.name, "Default");
+    r->setSortingLayer("Foreground");
+    EXPECT_EQ(r->sortingLayer.index, 2);
+}
+
+TEST(Render, BadSpriteDataIsALoadErrorNamingTheField) {
+    test::ArtFixture art = makeArt("render-errors");
+    test::TestRuntime rt({}, art.dir());
+    struct Case {
+        std::string fields, message;
+    };
+    const Case cases[] = {
+        {R"("sprite": "art/test.sheet.json")", "expected \"<sheet>.sheet.json#<sprite>\""},
+        {R"("sprite": "art/test.sheet.json#nope")",
+         "has no sprite \"nope\" (it has blue, lr, red, white)"},
+        {R"("sprite": "art/none.sheet.json#a")", "art/none.sheet.json: file not found"},
+        {R"("sprite": "art/bad.sheet.json#a")", "sprite \"a\": needs \"rect\""},
+        {R"("sprite": 3)", "expected a sprite"},
+        {R"("sortingLayer": "Sky")",
+         "unknown sorting layer \"Sky\" (project.json \"sortingLayers\": Background, Default, "
+         "Foreground)"},
+    };
+    for (const Case& c : cases) {
+        try {
+            rt.load("{\"objects\": [" + sprite("s", 0, 0, c.fields) + "]}");
+            ADD_FAILURE() << c.fields << " loaded";
+        } catch (const DataError& e) {
+            std::string m = e.what();
+            EXPECT_NE(m.find("Test.json: object 's', component SpriteRenderer, field "),
+                      std::string::npos)
+                << m;
+            EXPECT_NE(m.find(c.message), std::string::npos) << m;
+        }
+    }
+}
+
+TEST(Render, ProjectSortingLayersAreCheckedAtStart) {
+    test::ArtFixture art("render-project");
+    art.file("project.json", R"({ "sortingLayers": ["Back", "Foreground"] })");
+    EXPECT_THROW(test::TestRuntime rt({}, art.dir()), DataError);
+    art.file("project.json", R"({ "sortingLayers": ["Back", "Default", "Foreground"] })");
+    test::TestRuntime rt({}, art.dir());
+    EXPECT_EQ(rt->service<RenderService>()->sortingLayerIndex("Foreground"), 2);
+}
