@@ -117,7 +117,7 @@ void ArtParser::directive(int line, const std::vector<std::string_view>& w) {
     } else if (k == "frame" || k == "grid" || k == "fill" || k == "rect" || k == "disc" ||
                k == "ring" || k == "gradient" || k == "hills" || k == "draw" || k == "replace") {
         if (!_block)
-            _source.fail(line, "'" + std::string(k) + "' belongs inside a sprite, part or tile");
+            _source.fail(line, TextSource::quote(k) + " belongs inside a sprite, part or tile");
         flushRows();
         if (k == "frame") {
             if (w.size() != 1) _source.fail(line, "'frame' takes no arguments");
@@ -330,7 +330,7 @@ Canvas& ArtParser::canvas(int line, std::string_view op) {
     std::optional<Canvas>& slot = b.frames > 0 ? b.frame : b.base;
     if (!slot) {
         if (!b.sized)
-            _source.fail(line, "'" + std::string(op) + "' needs the size of '" + b.name +
+            _source.fail(line, TextSource::quote(op) + " needs the size of '" + b.name +
                                    "': give it on the sprite line (e.g. 16x20) or start with a "
                                    "whole grid");
         slot = Canvas(b.width, b.height, b.wrapX);

@@ -12,6 +12,7 @@ namespace {
 
 constexpr int kGap = 1;
 constexpr int kShelfWidth = 256;
+constexpr int kMaxSheetSide = 8192;
 
 void writeFile(const std::filesystem::path& path, const void* data, size_t size) {
     // Write beside the target and rename, so a failed run never leaves half a file behind.
@@ -75,6 +76,10 @@ SheetWriter::Layout SheetWriter::layout(const ArtSheet& sheet) {
 
 void SheetWriter::write(const ArtSheet& sheet, const std::filesystem::path& folder) {
     const Layout l = layout(sheet);
+    if (l.width > kMaxSheetSide || l.height > kMaxSheetSide)
+        throw std::runtime_error(sheet.name + ": the sheet would be " + std::to_string(l.width) +
+                                 "x" + std::to_string(l.height) + " pixels, more than " +
+                                 std::to_string(kMaxSheetSide) + " a side");
     std::vector<unsigned char> rgba(static_cast<size_t>(l.width) * l.height * 4, 0);
     for (size_t i = 0; i < sheet.images.size(); ++i) {
         const Canvas& c = sheet.images[i].canvas;

@@ -80,6 +80,15 @@ std::string_view TextSource::trim(std::string_view text) {
     return text;
 }
 
+std::string TextSource::quote(std::string_view word) {
+    std::string s;
+    s.reserve(word.size() + 2);
+    s.push_back('\'');
+    s.append(word);
+    s.push_back('\'');
+    return s;
+}
+
 std::optional<double> TextSource::toNumber(std::string_view word) {
     if (!word.empty() && word.front() == '+') word.remove_prefix(1);
     double v = 0;

@@ -32,6 +32,8 @@ class TextSource {
     static bool isBlankOrComment(std::string_view text);
     static bool startsIndented(std::string_view text);
     static std::string_view trim(std::string_view text);
+    // 'word', for messages.
+    static std::string quote(std::string_view word);
 
     // Parse a whole word as a number, or nothing if any of it is not part of the number.
     static std::optional<double> toNumber(std::string_view word);

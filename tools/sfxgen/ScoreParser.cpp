@@ -18,6 +18,9 @@ std::string beats(int64_t ticks) {
     return s.str();
 }
 
+// Longer than any piece of game music; stops a typo in a repeat count from filling memory.
+constexpr int64_t kMaxTicks = 3600 * kTicksPerBeat;
+
 bool validName(std::string_view name) {
     if (name.empty()) return false;
     for (char c : name)
@@ -70,9 +73,9 @@ Score ScoreParser::parse() {
         if (k != "tempo" && k != "meter" && k != "loop" && k != "volume")
             _source.fail(n, "unknown line '" + std::string(k) +
                                 "' (tempo, meter, loop, volume, voice, or '<voice>:' and notes)");
-        if (w.size() != 2) _source.fail(n, "'" + std::string(k) + "' takes one value");
-        if (!header.insert(k).second) _source.fail(n, "'" + std::string(k) + "' is given twice");
-        if (_started) _source.fail(n, "'" + std::string(k) + "' must come before the notes");
+        if (w.size() != 2) _source.fail(n, TextSource::quote(k) + " takes one value");
+        if (!header.insert(k).second) _source.fail(n, TextSource::quote(k) + " is given twice");
+        if (_started) _source.fail(n, TextSource::quote(k) + " must come before the notes");
         if (k == "tempo") {
             _score.tempo = _source.number(n, w[1], "tempo", 20, 400);
         } else if (k == "meter") {
@@ -139,7 +142,7 @@ void ScoreParser::defineVoice(int line, const std::vector<std::string_view>& w) 
             _source.fail(line, "voice parameter '" + std::string(w[i]) + "' is not name=value");
         std::string_view key = w[i].substr(0, eq);
         if (!given.insert(key).second)
-            _source.fail(line, "'" + std::string(key) + "' is given twice");
+            _source.fail(line, TextSource::quote(key) + " is given twice");
         bool found = false;
         for (const ScoreParameter& p : kScoreParameters) {
             if (p.name == key) {
@@ -171,6 +174,9 @@ void ScoreParser::voiceLine(int line, size_t v, const std::vector<std::string_vi
     std::optional<std::vector<int>> pending;  // a note (or rest) waiting for its length
     auto commit = [&](int64_t length) {
         if (!pending) return;
+        if (c.position > kMaxTicks - length)
+            _source.fail(
+                line, "'" + voice.name + "' would last more than " + beats(kMaxTicks) + " beats");
         if (!pending->empty()) notes.push_back({c.position, length, *pending, line});
         c.position += length;
         pending.reset();
@@ -208,6 +214,9 @@ void ScoreParser::voiceLine(int line, size_t v, const std::vector<std::string_vi
             int64_t span = c.position - c.repeatStarts.back();
             c.repeats.pop_back();
             c.repeatStarts.pop_back();
+            if (span * count > kMaxTicks - c.position)
+                _source.fail(line, "'" + voice.name + "' would last more than " + beats(kMaxTicks) +
+                                       " beats");
             size_t last = notes.size();
             for (int k = 1; k < count; ++k) {
                 for (size_t n = first; n < last; ++n) {
@@ -242,8 +251,8 @@ std::vector<int> ScoreParser::pitches(int line, const ScoreVoice& voice,
         }
         static constexpr int kSemitone[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
         if (p.size() < 2 || p[0] < 'A' || p[0] > 'G')
-            _source.fail(line, "'" + std::string(p) +
-                                   "' is not a note (like C4, F#3, Bb5, r for a rest) or a length");
+            _source.fail(line, TextSource::quote(p) +
+                                   " is not a note (like C4, F#3, Bb5, r for a rest) or a length");
         int semitone = kSemitone[p[0] - 'A'];
         size_t i = 1;
         if (p[i] == '#')

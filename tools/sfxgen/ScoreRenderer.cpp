@@ -12,6 +12,7 @@ namespace gemhop::tools {
 namespace {
 
 constexpr double kSilence = 1e-4;
+constexpr double kMaxEchoTail = 10;  // seconds a jingle's echo may ring on
 
 // The drum kit, built from the sound-effect synthesiser.
 SfxPatch drum(char name) {
@@ -172,7 +173,9 @@ std::vector<float> ScoreRenderer::render(const Score& score, double sampleRate) 
         } else {
             if (voice.echo > 0) {
                 double repeats = std::log(kSilence) / std::log(voice.echo);
-                buf.resize(buf.size() + static_cast<size_t>(repeats * echoDelay), 0.0f);
+                double tail =
+                    std::min(repeats * static_cast<double>(echoDelay), kMaxEchoTail * sampleRate);
+                buf.resize(buf.size() + static_cast<size_t>(tail), 0.0f);
             }
             addEcho(buf, echoDelay, voice.echo, 0);
         }

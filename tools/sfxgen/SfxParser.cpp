@@ -35,7 +35,7 @@ SfxPatch SfxParser::parse(const TextSource& source) {
         if (w.size() != 2)
             source.fail(n, "a line reads '<parameter> <value>', e.g. 'frequency 440'");
         if (!given.insert(key).second)
-            source.fail(n, "'" + std::string(key) + "' is given twice in this layer");
+            source.fail(n, TextSource::quote(key) + " is given twice in this layer");
         if (key == "wave") {
             layer.wave = wave(source, n, w[1]);
             continue;

@@ -33,12 +33,12 @@ void SfxSynth::renderLayer(const SfxLayer& l, double sampleRate, double gain,
     double lowState = 0, highState = 0;
     double fade = 1;  // falls to 0 once the pitch has dropped below minFrequency
     const double fadeStep = 1 / (kFadeSeconds * sampleRate);
-    int lastCycle = 0;
+    double lastCycle = 0;
     for (size_t i = 0; i < count && fade > 0; ++i) {
         const double t = static_cast<double>(i) / sampleRate;
         double tr = t;
         if (l.repeat > 0) {
-            int cycle = static_cast<int>(t / l.repeat);
+            double cycle = std::floor(t / l.repeat);
             tr = t - cycle * l.repeat;
             if (cycle != lastCycle) osc.restart();
             lastCycle = cycle;
