@@ -2,7 +2,8 @@
 
 #include <sndfile.h>
 
-#include <limits>
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/core/ContentRoot.h"
@@ -38,12 +39,14 @@ std::shared_ptr<AudioClip> AudioClip::load(const ContentRoot& content, const std
     if (info.frames < 0 || info.frames > kMaxFrames)
         throw DataError(path + ": audio clip is too long");
 
-    // Float files (and Vorbis) hold -1..1; scale them to the 16-bit range when reading.
-    sf_command(sf, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
-    std::vector<int16_t> samples(static_cast<size_t>(info.frames) * info.channels);
-    const sf_count_t got = sf_readf_short(sf, samples.data(), info.frames);
+    // Read every format as -1..1 floats (libsndfile's normalised read) and convert here:
+    // its float-to-short scaling would stretch quiet float files to full scale.
+    std::vector<float> data(static_cast<size_t>(info.frames) * info.channels);
+    const sf_count_t got = sf_readf_float(sf, data.data(), info.frames);
     if (got < 0) throw DataError(path + ": cannot decode the audio clip");
-    samples.resize(static_cast<size_t>(got) * info.channels);
+    std::vector<int16_t> samples(static_cast<size_t>(got) * info.channels);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(std::lround(std::clamp(data[i], -1.0f, 1.0f) * 32767.0f));
     return std::make_shared<AudioClip>(path, std::move(samples), info.channels, info.samplerate);
 }
 

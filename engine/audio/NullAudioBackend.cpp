@@ -36,6 +36,12 @@ bool NullAudioBackend::isPlaying(VoiceId v) const {
     return it != voices_.end() && it->second.playing;
 }
 
+size_t NullAudioBackend::playingCount() const {
+    size_t n = 0;
+    for (auto& [id, voice] : voices_) n += voice.playing;
+    return n;
+}
+
 void NullAudioBackend::setVolume(VoiceId v, float volume) {
     if (Voice* voice = find(v)) voice->settings.volume = volume;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <map>
 
 #include "engine/audio/AudioBackend.h"
@@ -21,6 +22,11 @@ class NullAudioBackend : public AudioBackend {
     void pauseAll() override { paused_ = true; }
     void resumeAll() override { paused_ = false; }
     void advance(double seconds) override;
+
+    // How many voices exist and how many are sounding (tests: nothing plays on after its
+    // object or scene is gone).
+    size_t voiceCount() const { return voices_.size(); }
+    size_t playingCount() const;
 
   private:
     struct Voice {

@@ -1,0 +1,188 @@
+#include "engine/input/InputScript.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "engine/app/Engine.h"
+#include "engine/core/DataError.h"
+#include "engine/input/Input.h"
+#include "engine/input/ScriptPlayer.h"
+#include "tests/support/TestRuntime.h"
+
+namespace gh {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(InputScriptTest, ParsesEveryEventCommentsAndBlankLines) {
+    const auto script = InputScript::parse(
+        "# a playthrough\n"
+        "\n"
+        "0 joystick 1\n"
+        "0.5 jump   # first gap\n"
+        "  1.25 key Escape\n"
+        "1.25 key Left Shift\n"
+        "2 axis Vertical -0.5\n"
+        "3 press #canvas/menu/play\n"
+        "4\trelease-all\r\n",
+        "play.txt");
+    const auto& e = script.events();
+    ASSERT_EQ(e.size(), 7u);
+    EXPECT_EQ(e[0].kind, ScriptEvent::Joystick);
+    EXPECT_EQ(e[0].value, 1);
+    EXPECT_EQ(e[0].line, 3);
+    EXPECT_EQ(e[1].kind, ScriptEvent::Jump);
+    EXPECT_EQ(e[1].time, 0.5);
+    EXPECT_EQ(e[2].kind, ScriptEvent::Key);
+    EXPECT_EQ(e[2].name, "Escape");
+    EXPECT_EQ(e[3].name, "Left Shift");
+    EXPECT_EQ(e[4].kind, ScriptEvent::Axis);
+    EXPECT_EQ(e[4].name, "Vertical");
+    EXPECT_EQ(e[4].value, -0.5f);
+    EXPECT_EQ(e[5].kind, ScriptEvent::Press);
+    EXPECT_EQ(e[5].name, "#canvas/menu/play");
+    EXPECT_EQ(e[6].kind, ScriptEvent::ReleaseAll);
+    EXPECT_EQ(e[6].line, 9);
+}
+
+TEST(InputScriptTest, BadLinesAreErrorsNamingFileAndLine) {
+    struct Case {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"jump", "expected a time in seconds, got \"jump\""},
+        {"1s jump", "expected a time in seconds, got \"1s\""},
+        {"nan jump", "expected a time in seconds, got \"nan\""},
+        {"-1 jump", "time must not be negative, got -1"},
+        {"0.5 jump", "time 0.5 is before the previous event's 1"},
+        {"2", "expected an event after the time"},
+        {"2 jmp",
+         "unknown event \"jmp\" (expected joystick, jump, key, axis, press or "
+         "release-all)"},
+        {"2 jump now", "unexpected \"now\" after jump"},
+        {"2 joystick", "joystick needs a value from -1 to 1"},
+        {"2 joystick left", "joystick value must be a number, got \"left\""},
+        {"2 joystick 1.5", "joystick value must be from -1 to 1, got 1.5"},
+        {"2 key", "key needs a key name"},
+        {"2 key Flurb", "unknown key \"Flurb\""},
+        {"2 axis Horizontal", "axis needs an axis name and a value"},
+        {"2 axis Sideways 1", "unknown axis \"Sideways\" (expected Horizontal or Vertical)"},
+        {"2 axis Vertical -2", "axis value must be from -1 to 1, got -2"},
+        {"2 press", "press needs a widget id path such as #canvas/playButton"},
+        {"2 press canvas/play",
+         "press needs a widget id path starting with #, got \"canvas/play\""},
+        {"2 release-all now", "unexpected \"now\" after release-all"},
+    };
+    for (const Case& c : cases) {
+        // Line 1 is good, so the bad one is line 2.
+        try {
+            InputScript::parse(std::string("1 jump\n") + c.line + "\n", "play.txt");
+            ADD_FAILURE() << "accepted: " << c.line;
+        } catch (const DataError& e) {
+            EXPECT_EQ(std::string(e.what()), std::string("play.txt:2: ") + c.message);
+        }
+    }
+}
+
+TEST(InputScriptTest, AMissingFileIsAnErrorNamingIt) {
+    try {
+        InputScript::load("/nonexistent/play.txt");
+        ADD_FAILURE();
+    } catch (const DataError& e) {
+        EXPECT_EQ(std::string(e.what()), "/nonexistent/play.txt: cannot read the input script");
+    }
+}
+
+// What the input service shows in one frame.
+struct Seen {
+    bool escape = false;
+    float horizontal = 0;
+    std::optional<float> joystick;
+    std::vector<WidgetPress> presses;
+};
+
+TEST(ScriptPlayerTest, EventsApplyOnTheFrameTheyAreDueInRealTime) {
+    test::TestRuntime rt;
+    rt.load(R"({"objects": []})");
+    Input& input = *rt->service<Input>();
+    auto& player = rt->addService(
+        std::make_unique<ScriptPlayer>(*rt, InputScript::parse("0 key Escape\n"
+                                                               "0.05 axis Horizontal 1\n"
+                                                               "0.1 joystick -0.5\n"
+                                                               "0.1 press #canvas/play\n"
+                                                               "0.2 jump\n"
+                                                               "0.3 release-all\n",
+                                                               "play.txt")));
+    // Paused: the script runs on real time all the same.
+    rt->setTimeScale(0);
+    std::vector<Seen> frames(1);  // frames[n] is frame n
+    for (int n = 1; n <= 20; ++n) {
+        rt.frames(1, 1.0f / 60.0f);
+        frames.push_back({input.keyDown("Escape"), input.axisRaw("Horizontal"),
+                          input.scriptedJoystick(), input.widgetPresses()});
+    }
+    EXPECT_TRUE(player.finished());
+
+    EXPECT_TRUE(frames[1].escape);
+    EXPECT_FALSE(frames[2].escape);
+    EXPECT_EQ(frames[2].horizontal, 0);
+    EXPECT_EQ(frames[3].horizontal, 1);  // 3/60 s = 0.05
+    EXPECT_EQ(frames[17].horizontal, 1);
+    EXPECT_EQ(frames[5].joystick, std::nullopt);
+    EXPECT_EQ(frames[6].joystick, -0.5f);
+    for (int n : {1, 5, 8, 11, 14}) EXPECT_TRUE(frames[n].presses.empty()) << n;
+    ASSERT_EQ(frames[6].presses.size(), 1u);
+    EXPECT_EQ(frames[6].presses[0].path, "#canvas/play");
+    EXPECT_EQ(frames[6].presses[0].phase, PointerInput::Down);
+    ASSERT_EQ(frames[7].presses.size(), 1u);
+    EXPECT_EQ(frames[7].presses[0].phase, PointerInput::Up);
+    ASSERT_EQ(frames[12].presses.size(), 1u);
+    EXPECT_EQ(frames[12].presses[0].path, "jumpButton");
+    ASSERT_EQ(frames[13].presses.size(), 1u);
+    EXPECT_EQ(frames[13].presses[0].phase, PointerInput::Up);
+    EXPECT_EQ(frames[18].horizontal, 0);
+    EXPECT_EQ(frames[18].joystick, std::nullopt);
+}
+
+TEST(ScriptPlayerTest, TheRuntimeOptionsStartTheScriptAndABadOneStopsStartUp) {
+    std::string pattern = (fs::path(testing::TempDir()) / "gh_script_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    std::ofstream(dir / "good.txt") << "0 key J\n";
+    std::ofstream(dir / "bad.txt") << "0 key J\n\n0.5 hop\n";
+
+    Runtime::Options o;
+    o.content = GEMHOP_BUILT_CONTENT;
+    o.inputScript = dir / "good.txt";
+    {
+        Runtime rt(o);
+        rt.log().setEcho(false);
+        installEngine(rt);
+        ASSERT_NE(rt.service<ScriptPlayer>(), nullptr);
+        rt.replaceScene(rt.newScene("Test"));
+        rt.frame(1.0f / 60.0f);
+        EXPECT_TRUE(rt.service<Input>()->keyDown("J"));
+    }
+    o.inputScript = dir / "bad.txt";
+    {
+        Runtime rt(o);
+        rt.log().setEcho(false);
+        try {
+            installEngine(rt);
+            ADD_FAILURE();
+        } catch (const DataError& e) {
+            EXPECT_EQ(std::string(e.what()), (dir / "bad.txt").string() +
+                                                 ":3: unknown event \"hop\" (expected joystick, "
+                                                 "jump, key, axis, press or release-all)");
+        }
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace gh
