@@ -215,6 +215,38 @@ sprite flipped 3x1
     EXPECT_EQ(png.at(14, 0), k);
 }
 
+TEST_F(ToolsTest, ArtgenShapesWrapAndBlend) {
+    fs::path src = write("shapes.art", R"(palette
+  a #ff0000
+  b #0000ff
+part dot 2x1
+  aa
+sprite strip 4x2 wrapx
+  fill b
+  draw dot 3 0
+sprite fade 1x5
+  gradient 0 4 a b
+sprite round 4x4
+  disc 2 2 2 a
+  replace a b
+)");
+    ToolRun r = run(GEMHOP_ARTGEN, {src, dir / "out"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    auto sheet = nlohmann::json::parse(readText(dir / "out" / "shapes.sheet.json"));
+    ASSERT_EQ(sheet["sprites"]["fade"]["rect"], nlohmann::json({5, 0, 1, 5}));
+    ASSERT_EQ(sheet["sprites"]["round"]["rect"], nlohmann::json({7, 0, 4, 4}));
+    Image png = loadPng(dir / "out" / "shapes.png");
+    const std::vector<int> a{255, 0, 0, 255}, b{0, 0, 255, 255}, none{0, 0, 0, 0};
+    EXPECT_EQ(png.at(3, 0), a);  // the dot runs off the right edge...
+    EXPECT_EQ(png.at(0, 0), a);  // ...and comes back on the left
+    EXPECT_EQ(png.at(1, 0), b);
+    EXPECT_EQ(png.at(5, 0), a);  // a gradient starts and ends on its keys
+    EXPECT_EQ(png.at(5, 4), b);
+    EXPECT_EQ(png.at(7, 0), none);  // a corner's centre lies outside the circle
+    EXPECT_EQ(png.at(8, 0), b);
+    EXPECT_EQ(png.at(7, 1), b);
+}
+
 TEST_F(ToolsTest, ArtgenWritesTiledTilesetOnItsGrid) {
     fs::path src = write("ground.art", R"(tileset 4x4 columns 2
 palette
