@@ -1,5 +1,6 @@
 #include "engine/app/Engine.h"
 
+#include "engine/anim/AnimModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioService.h"
 #include "engine/data/SceneLoader.h"
@@ -14,6 +15,7 @@ void installEngine(Runtime& runtime) {
     SceneLoader::install(runtime);
     installTween(runtime);
     installRender(runtime);
+    installAnim(runtime);
     installInput(runtime);
     installAudio(runtime);
     // Sound stops while the game is off the screen.
