@@ -8,6 +8,7 @@
 #include "engine/input/InputModule.h"
 #include "engine/render/RenderModule.h"
 #include "engine/tween/TweenModule.h"
+#include "engine/ui/UIModule.h"
 
 namespace gh {
 
@@ -17,6 +18,7 @@ void installEngine(Runtime& runtime) {
     installRender(runtime);
     installAnim(runtime);
     installInput(runtime);
+    installUI(runtime);
     installAudio(runtime);
     // Sound stops while the game is off the screen.
     if (auto* audio = runtime.service<AudioService>())

@@ -1,0 +1,18 @@
+#pragma once
+#include "engine/render/Sprite.h"
+#include "engine/ui/Graphic.h"
+
+namespace gh {
+
+// A sprite stretched over the widget's rectangle (or fitted inside it, keeping its shape,
+// with preserveAspect), multiplied by the colour. Without a sprite it fills the rectangle
+// with the colour (fade screens, panels, invisible touch areas with alpha 0).
+class Image : public Graphic {
+  public:
+    const Sprite* sprite = nullptr;
+    bool preserveAspect = false;
+
+    void draw(const CanvasPainter& painter, Color tint) override;
+};
+
+}  // namespace gh

@@ -1,0 +1,17 @@
+#pragma once
+#include "engine/core/AssetRef.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/Graphic.h"
+
+namespace gh {
+
+// A whole texture (a PNG of the content) stretched over the rectangle, multiplied by the
+// colour; without one, the colour alone.
+class RawImage : public Graphic {
+  public:
+    AssetRef<Texture> texture;
+
+    void draw(const CanvasPainter& painter, Color tint) override;
+};
+
+}  // namespace gh
