@@ -16,7 +16,8 @@ using TweenId = uint64_t;
 
 // The scene's tweened moves. Moves advance on scaled time after the per-frame hooks (so a
 // paused game freezes them) and set positions directly; physics picks the change up. A move
-// started during a frame first advances on the next frame, like a routine's wait.
+// started during a frame first advances on the next frame, like a routine's wait. Moves run
+// on while their object is inactive, as routines do.
 //
 // - moveBy: offset ("x", "y") along the object's own right and up axes, from wherever it is
 //   when the move begins (after the delay). It adds its share of the offset to the position
