@@ -8,6 +8,8 @@
 #include "game/core/FloatVariable.h"
 #include "game/core/PauseMenu.h"
 #include "game/mechanisms/MovingPlatform.h"
+#include "game/player/PlayerController.h"
+#include "game/player/UIJumpButton.h"
 
 namespace gemhop {
 
@@ -17,6 +19,9 @@ void registerAll(gh::Registry& r) {
     FloatReference::registerType(r);
     AudioManager::registerType(r);
     PauseMenu::registerType(r);
+    // Player
+    PlayerController::registerType(r);
+    UIJumpButton::registerType(r);
     // Mechanisms
     MovingPlatform::registerType(r);
     // Camera and scenery

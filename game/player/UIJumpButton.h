@@ -1,0 +1,23 @@
+#pragma once
+#include "engine/core/ActionList.h"
+#include "engine/core/Registry.h"
+
+namespace gemhop {
+
+class PlayerController;
+
+// The on-screen jump button: a press (not a release) requests one jump.
+class UIJumpButton : public gh::Component {
+  public:
+    gh::ActionList OnClickDown;  // the set-up adds the player's jump request to it
+
+    void onStart() override;
+    void onPointerDown(const gh::PointerEvent&) override { OnClickDown.fire(); }
+
+    static void registerType(gh::Registry& r);
+
+  private:
+    PlayerController* _playerController = nullptr;
+};
+
+}  // namespace gemhop
