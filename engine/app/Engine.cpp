@@ -6,6 +6,7 @@
 #include "engine/data/SceneLoader.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputModule.h"
+#include "engine/physics/PhysicsModule.h"
 #include "engine/render/RenderModule.h"
 #include "engine/tween/TweenModule.h"
 #include "engine/ui/UIModule.h"
@@ -14,6 +15,7 @@ namespace gh {
 
 void installEngine(Runtime& runtime) {
     SceneLoader::install(runtime);
+    installPhysics(runtime);
     installTween(runtime);
     installRender(runtime);
     installAnim(runtime);

@@ -1,0 +1,91 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Registry.h"
+
+class b2Fixture;
+
+namespace gh {
+
+class PhysicsWorld;
+class RigidBody;
+struct BodyRecord;
+
+// One simple shape of a collider, in its object's local space before scale.
+struct ColliderShape {
+    enum Kind { Box, Circle } kind = Box;
+    Vec2 center;
+    Vec2 halfSize;     // Box
+    float radius = 0;  // Circle
+    // Which axis of the object's scale scales the radius (a circle stays a circle).
+    enum RadiusScale { ScaleMax, ScaleX, ScaleY } radiusScale = ScaleMax;
+};
+
+// Base of every collider. Its shapes join the RigidBody on its object or the nearest
+// ancestor, or a static body of its own object when there is none, and take the object's
+// layer and world scale. While disabled (or its object inactive) it has no shapes and no
+// contacts; see PhysicsWorld for the events that disabling it produces.
+class Collider : public Component {
+  public:
+    bool isTrigger() const { return isTrigger_; }
+    // A switch ends the contacts as they were (leave events) and starts afresh.
+    void setTrigger(bool trigger);
+    float friction() const { return friction_; }
+    void setFriction(float f);
+    float bounciness() const { return bounciness_; }
+    void setBounciness(float b);
+    Vec2 offset() const { return offset_; }
+    void setOffset(Vec2 o);
+
+    // The RigidBody its shapes are part of, or null for a static collider.
+    RigidBody* attachedRigidBody() const;
+    bool attached() const { return owner_ != nullptr; }
+
+    void onEnable() override;
+    void onDisable() override;
+    void onDrawDebug(DebugDraw& draw) override;
+
+  protected:
+    // The collider's shapes in its object's local space, before the object's scale.
+    virtual void shapes(std::vector<ColliderShape>& out) const = 0;
+    // Subclasses call this when a field that shapes() reads changes.
+    void shapeChanged();
+
+    // Registers the fields every collider has: isTrigger, friction, bounciness, offset.
+    template <class T>
+    static TypeBuilder<T>& commonFields(TypeBuilder<T>& b) {
+        return b.field("isTrigger", &Collider::isTrigger_)
+            .field("friction", &Collider::friction_)
+            .field("bounciness", &Collider::bounciness_)
+            .field("offset", &Collider::offset_);
+    }
+
+  private:
+    friend class PhysicsWorld;
+    // The transform from the object's local space to its body's, as last built. Shapes are
+    // rebuilt when it changes.
+    struct ShapeKey {
+        Vec2 pivot;
+        float angleDeg = 0;
+        Vec2 scale;
+        int layer = 0;
+        bool operator==(const ShapeKey&) const = default;
+    };
+
+    bool isTrigger_ = false;
+    float friction_ = 0.4f;
+    float bounciness_ = 0;
+    Vec2 offset_;
+
+    PhysicsWorld* world_ = nullptr;
+    BodyRecord* owner_ = nullptr;
+    std::vector<b2Fixture*> fixtures_;
+    ShapeKey key_;
+    SceneObject* parentSeen_ = nullptr;  // the object's parent when attached
+    int layer_ = 0;
+    uint64_t serial_ = 0;
+};
+
+}  // namespace gh

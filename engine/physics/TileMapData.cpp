@@ -1,0 +1,412 @@
+#include "engine/physics/TileMapData.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/core/ContentRoot.h"
+#include "engine/core/DataError.h"
+
+namespace gh {
+
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr uint32_t kFlagHorizontal = 0x80000000u;
+constexpr uint32_t kFlagVertical = 0x40000000u;
+constexpr uint32_t kFlagDiagonal = 0x20000000u;
+constexpr uint32_t kFlagHexRotation = 0x10000000u;  // hexagonal maps only; dropped here
+constexpr uint32_t kFlagBits = kFlagHorizontal | kFlagVertical | kFlagDiagonal | kFlagHexRotation;
+// Guards the allocation of a layer against a corrupt size.
+constexpr int64_t kMaxCells = int64_t{1} << 24;
+
+std::string inQuotes(const std::string& s) {
+    return "\"" + s + "\"";
+}
+
+// Standard base64 with padding; whitespace is skipped. No library on the machine offers it.
+bool decodeBase64(const std::string& in, std::string& out) {
+    auto value = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    out.clear();
+    out.reserve(in.size() / 4 * 3);
+    uint32_t acc = 0;
+    int bits = 0, padding = 0;
+    for (char c : in) {
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') continue;
+        if (c == '=') {
+            ++padding;
+            continue;
+        }
+        int v = value(c);
+        if (v < 0 || padding > 0) return false;
+        acc = (acc << 6) | static_cast<uint32_t>(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out.push_back(static_cast<char>((acc >> bits) & 0xFFu));
+        }
+    }
+    return padding <= 2;
+}
+
+// zlib or gzip stream (told apart by its header) into exactly `expected` bytes.
+bool inflateExact(const std::string& in, size_t expected, std::string& out) {
+    out.assign(expected, '\0');
+    z_stream zs{};
+    if (inflateInit2(&zs, 15 + 32) != Z_OK) return false;
+    zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    zs.avail_in = static_cast<uInt>(in.size());
+    zs.next_out = reinterpret_cast<Bytef*>(out.data());
+    zs.avail_out = static_cast<uInt>(out.size());
+    int rc = inflate(&zs, Z_FINISH);
+    const bool ok = rc == Z_STREAM_END && zs.total_out == expected;
+    inflateEnd(&zs);
+    return ok;
+}
+
+}  // namespace
+
+class TileMapParser {
+  public:
+    TileMapParser(const ContentRoot& content, std::string path)
+        : content_(content), path_(std::move(path)) {}
+
+    std::shared_ptr<TileMapData> parse() {
+        auto map = std::make_shared<TileMapData>();
+        map_ = map.get();
+        map_->path_ = path_;
+        Json root = parseJson(content_.readText(path_), path_);
+        if (!root.is_object()) fail("expected a Tiled map object");
+        if (auto t = root.find("type"); t != root.end() && *t != "map")
+            fail("is not a Tiled map (type " + t->dump() + ")");
+        const std::string orientation = stringOr(root, "orientation", "");
+        if (orientation != "orthogonal")
+            fail("orientation " + inQuotes(orientation) + " is not supported (only orthogonal)");
+        if (boolOr(root, "infinite", false))
+            fail("infinite maps are not supported (untick \"Infinite\" in the map properties)");
+        map_->width_ = positive(root, "width", 100000);
+        map_->height_ = positive(root, "height", 100000);
+        map_->tileWidth_ = positive(root, "tilewidth", 4096);
+        map_->tileHeight_ = positive(root, "tileheight", 4096);
+        if (int64_t{map_->width_} * map_->height_ > kMaxCells)
+            fail("is too large (" + std::to_string(map_->width_) + " x " +
+                 std::to_string(map_->height_) + " cells)");
+
+        auto tilesets = root.find("tilesets");
+        if (tilesets == root.end() || !tilesets->is_array()) fail("has no \"tilesets\" list");
+        for (auto& ts : *tilesets) readTileset(ts);
+        std::sort(map_->tilesets_.begin(), map_->tilesets_.end(),
+                  [](const Tileset& a, const Tileset& b) { return a.firstGid < b.firstGid; });
+        for (size_t i = 1; i < map_->tilesets_.size(); ++i) {
+            const Tileset& prev = map_->tilesets_[i - 1];
+            if (uint64_t{prev.firstGid} + static_cast<uint64_t>(prev.tileCount) >
+                map_->tilesets_[i].firstGid)
+                fail("tilesets " + inQuotes(prev.name) + " and " +
+                     inQuotes(map_->tilesets_[i].name) + " overlap (check \"firstgid\")");
+        }
+
+        auto layers = root.find("layers");
+        if (layers == root.end() || !layers->is_array()) fail("has no \"layers\" list");
+        readLayers(*layers, Vec2{}, 1.0f, true);
+        return map;
+    }
+
+  private:
+    [[noreturn]] void fail(const std::string& msg) const { throw DataError(path_ + ": " + msg); }
+    [[noreturn]] void failLayer(const std::string& layer, const std::string& msg) const {
+        fail("layer " + inQuotes(layer) + ": " + msg);
+    }
+
+    static Json parseJson(const std::string& text, const std::string& file) {
+        try {
+            return Json::parse(text);
+        } catch (const Json::parse_error& e) {
+            std::string what = e.what();
+            auto pos = what.find("] ");
+            throw DataError(file + ": " + (pos == std::string::npos ? what : what.substr(pos + 2)));
+        }
+    }
+    static std::string stringOr(const Json& j, const char* key, const std::string& dflt) {
+        auto it = j.find(key);
+        return it != j.end() && it->is_string() ? it->get<std::string>() : dflt;
+    }
+    static bool boolOr(const Json& j, const char* key, bool dflt) {
+        auto it = j.find(key);
+        return it != j.end() && it->is_boolean() ? it->get<bool>() : dflt;
+    }
+    // A whole number in [lo, hi] under `key`, failing with `where` in the message.
+    int integer(const Json& j, const char* key, int lo, int hi, const std::string& where,
+                std::optional<int> dflt = std::nullopt) const {
+        auto it = j.find(key);
+        if (it == j.end()) {
+            if (dflt) return *dflt;
+            fail(where + "missing " + inQuotes(key));
+        }
+        if (!it->is_number_integer() || it->get<int64_t>() < lo || it->get<int64_t>() > hi)
+            fail(where + inQuotes(key) + " must be a whole number from " + std::to_string(lo) +
+                 " to " + std::to_string(hi) + ", got " + it->dump());
+        return static_cast<int>(it->get<int64_t>());
+    }
+    int positive(const Json& j, const char* key, int hi) const {
+        return integer(j, key, 1, hi, "");
+    }
+
+    void readTileset(const Json& ref) {
+        if (!ref.is_object()) fail("a tileset entry is not an object");
+        Tileset ts;
+        const int64_t firstGid =
+            integer(ref, "firstgid", 1, static_cast<int>(kFlagHexRotation - 1), "tileset: ");
+        ts.firstGid = static_cast<uint32_t>(firstGid);
+        if (auto src = ref.find("source"); src != ref.end()) {
+            if (!src->is_string()) fail("tileset \"source\" must be a path");
+            const std::string file = ContentRoot::sibling(path_, src->get<std::string>());
+            if (file.size() >= 4 && file.compare(file.size() - 4, 4, ".tsx") == 0)
+                fail("tileset " + inQuotes(src->get<std::string>()) +
+                     " is in XML (.tsx); save it as JSON (.tsj)");
+            std::string text;
+            try {
+                text = content_.readText(file);
+            } catch (const DataError& e) {
+                fail(std::string("tileset ") + inQuotes(src->get<std::string>()) + ": " + e.what());
+            }
+            Json j = parseJson(text, file);
+            readTilesetBody(j, file, ts);
+        } else {
+            readTilesetBody(ref, path_, ts);
+        }
+        map_->tilesets_.push_back(std::move(ts));
+    }
+
+    // The fields of a tileset; `file` is where it was written (the map for an embedded one),
+    // which its image path is relative to.
+    void readTilesetBody(const Json& j, const std::string& file, Tileset& ts) {
+        if (!j.is_object()) fail("tileset in " + file + " is not an object");
+        ts.name = stringOr(j, "name", "(unnamed)");
+        const std::string where = "tileset " + inQuotes(ts.name) +
+                                  (file == path_ ? std::string() : " (" + file + ")") + ": ";
+        auto image = j.find("image");
+        if (image == j.end() || !image->is_string())
+            fail(where + "has no single \"image\" (image-collection tilesets are not supported)");
+        ts.image = ContentRoot::sibling(file, image->get<std::string>());
+        try {
+            content_.resolve(ts.image);
+        } catch (const DataError& e) {
+            fail(where + e.what());
+        }
+        ts.imageWidth = integer(j, "imagewidth", 1, 1 << 16, where);
+        ts.imageHeight = integer(j, "imageheight", 1, 1 << 16, where);
+        ts.tileWidth = integer(j, "tilewidth", 1, 1 << 16, where);
+        ts.tileHeight = integer(j, "tileheight", 1, 1 << 16, where);
+        ts.columns = integer(j, "columns", 1, 1 << 16, where);
+        ts.tileCount = integer(j, "tilecount", 1, 1 << 24, where);
+        ts.margin = integer(j, "margin", 0, 1 << 16, where, 0);
+        ts.spacing = integer(j, "spacing", 0, 1 << 16, where, 0);
+        const int rows = (ts.tileCount + ts.columns - 1) / ts.columns;
+        if (ts.margin + int64_t{ts.columns} * (ts.tileWidth + ts.spacing) - ts.spacing >
+                ts.imageWidth ||
+            ts.margin + int64_t{rows} * (ts.tileHeight + ts.spacing) - ts.spacing > ts.imageHeight)
+            fail(where + std::to_string(ts.tileCount) + " tiles in " + std::to_string(ts.columns) +
+                 " columns do not fit the " + std::to_string(ts.imageWidth) + "x" +
+                 std::to_string(ts.imageHeight) + " image");
+        if (auto off = j.find("tileoffset"); off != j.end() && off->is_object())
+            ts.tileOffsetPixels = {static_cast<float>(integer(*off, "x", -65536, 65536, where, 0)),
+                                   static_cast<float>(integer(*off, "y", -65536, 65536, where, 0))};
+        if (auto tiles = j.find("tiles"); tiles != j.end() && tiles->is_array()) {
+            for (auto& t : *tiles) {
+                if (!t.is_object()) continue;
+                const int id = integer(t, "id", 0, ts.tileCount - 1, where + "tile: ");
+                auto props = t.find("properties");
+                if (props == t.end() || !props->is_array()) continue;
+                Json values = Json::object();
+                for (auto& p : *props)
+                    if (p.is_object() && p.contains("name") && p["name"].is_string())
+                        values[p["name"].get<std::string>()] = p.value("value", Json());
+                ts.tileProperties.emplace_back(id, std::move(values));
+            }
+            std::sort(ts.tileProperties.begin(), ts.tileProperties.end(),
+                      [](auto& a, auto& b) { return a.first < b.first; });
+        }
+    }
+
+    void readLayers(const Json& list, Vec2 offset, float opacity, bool visible) {
+        for (auto& l : list) {
+            if (!l.is_object()) fail("a layer entry is not an object");
+            const std::string name = stringOr(l, "name", "");
+            const std::string type = stringOr(l, "type", "");
+            Vec2 off = offset;
+            if (auto x = l.find("offsetx"); x != l.end() && x->is_number())
+                off.x += x->get<float>();
+            if (auto y = l.find("offsety"); y != l.end() && y->is_number())
+                off.y += y->get<float>();
+            float op = opacity;
+            if (auto o = l.find("opacity"); o != l.end() && o->is_number()) op *= o->get<float>();
+            const bool vis = visible && boolOr(l, "visible", true);
+            if (type == "group") {
+                auto inner = l.find("layers");
+                if (inner != l.end() && inner->is_array()) readLayers(*inner, off, op, vis);
+            } else if (type == "tilelayer") {
+                readTileLayer(l, name, off, op, vis);
+            } else if (type != "objectgroup" && type != "imagelayer") {
+                failLayer(name, "unknown layer type " + inQuotes(type));
+            }
+        }
+    }
+
+    void readTileLayer(const Json& l, const std::string& name, Vec2 offset, float opacity,
+                       bool visible) {
+        if (l.contains("chunks")) failLayer(name, "chunked (infinite) layers are not supported");
+        TileLayer layer;
+        layer.name = name;
+        layer.offsetPixels = offset;
+        layer.opacity = opacity;
+        layer.visible = visible;
+        layer.width = map_->width_;
+        layer.height = map_->height_;
+        auto sizeOf = [&](const char* key, int mapValue) {
+            auto it = l.find(key);
+            if (it != l.end() && (!it->is_number_integer() || it->get<int64_t>() != mapValue))
+                failLayer(name, inQuotes(key) + " " + it->dump() + " differs from the map's " +
+                                    std::to_string(mapValue));
+        };
+        sizeOf("width", map_->width_);
+        sizeOf("height", map_->height_);
+        const size_t count = static_cast<size_t>(layer.width) * static_cast<size_t>(layer.height);
+
+        auto data = l.find("data");
+        if (data == l.end()) failLayer(name, "has no \"data\"");
+        const std::string encoding = stringOr(l, "encoding", "csv");
+        const std::string compression = stringOr(l, "compression", "");
+        std::vector<uint32_t> raw;
+        raw.reserve(count);
+        if (encoding == "csv") {
+            if (!data->is_array()) failLayer(name, "CSV \"data\" must be a list of numbers");
+            for (auto& v : *data) {
+                if (!v.is_number_unsigned() && !(v.is_number_integer() && v.get<int64_t>() >= 0))
+                    failLayer(name, "tile " + std::to_string(raw.size()) +
+                                        " is not a tile id: " + v.dump());
+                const uint64_t gid = v.get<uint64_t>();
+                if (gid > std::numeric_limits<uint32_t>::max())
+                    failLayer(name, "tile " + std::to_string(raw.size()) +
+                                        " is out of range: " + v.dump());
+                raw.push_back(static_cast<uint32_t>(gid));
+            }
+        } else if (encoding == "base64") {
+            if (!data->is_string()) failLayer(name, "base64 \"data\" must be a string");
+            std::string bytes;
+            if (!decodeBase64(data->get<std::string>(), bytes))
+                failLayer(name, "\"data\" is not valid base64");
+            if (compression == "zlib" || compression == "gzip") {
+                std::string inflated;
+                if (!inflateExact(bytes, count * 4, inflated))
+                    failLayer(name, compression + " data does not inflate to " +
+                                        std::to_string(count) + " tiles");
+                bytes = std::move(inflated);
+            } else if (!compression.empty()) {
+                failLayer(name, "unsupported compression " + inQuotes(compression) +
+                                    " (use none, zlib or gzip)");
+            }
+            if (bytes.size() != count * 4)
+                failLayer(name, "base64 data has " + std::to_string(bytes.size()) +
+                                    " bytes, expected " + std::to_string(count * 4) + " (" +
+                                    std::to_string(count) + " tiles)");
+            for (size_t i = 0; i < count; ++i) {
+                auto b = [&](size_t k) {
+                    return static_cast<uint32_t>(static_cast<unsigned char>(bytes[i * 4 + k]));
+                };
+                raw.push_back(b(0) | b(1) << 8 | b(2) << 16 | b(3) << 24);  // little-endian
+            }
+        } else {
+            failLayer(name, "unknown encoding " + inQuotes(encoding));
+        }
+        if (raw.size() != count)
+            failLayer(name, "has " + std::to_string(raw.size()) + " tiles, expected " +
+                                std::to_string(count) + " (" + std::to_string(layer.width) + " x " +
+                                std::to_string(layer.height) + ")");
+
+        layer.cells.resize(count);
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t v = raw[i];
+            TileCell& cell = layer.cells[i];
+            cell.gid = v & ~kFlagBits;
+            cell.flips = static_cast<uint8_t>(((v & kFlagHorizontal) ? kTileFlipHorizontal : 0) |
+                                              ((v & kFlagVertical) ? kTileFlipVertical : 0) |
+                                              ((v & kFlagDiagonal) ? kTileFlipDiagonal : 0));
+            if (cell.gid == 0) {
+                cell.flips = 0;
+                continue;
+            }
+            if (!map_->tilesetOf(cell.gid))
+                failLayer(name, "tile id " + std::to_string(cell.gid) + " at column " +
+                                    std::to_string(i % layer.width) + ", row " +
+                                    std::to_string(i / layer.width) + " is in no tileset");
+        }
+        map_->layers_.push_back(std::move(layer));
+    }
+
+    const ContentRoot& content_;
+    std::string path_;
+    TileMapData* map_ = nullptr;
+};
+
+std::shared_ptr<TileMapData> TileMapData::load(const ContentRoot& content,
+                                               const std::string& path) {
+    return TileMapParser(content, path).parse();
+}
+
+const TileLayer* TileMapData::layer(std::string_view name) const {
+    for (const TileLayer& l : layers_)
+        if (l.name == name) return &l;
+    return nullptr;
+}
+
+std::string TileMapData::layerNames() const {
+    std::string s;
+    for (const TileLayer& l : layers_) s += (s.empty() ? "\"" : ", \"") + l.name + "\"";
+    return s.empty() ? "none" : s;
+}
+
+const Tileset* TileMapData::tilesetOf(uint32_t gid) const {
+    // The last tileset starting at or before the gid, if the gid is inside it.
+    auto it = std::upper_bound(tilesets_.begin(), tilesets_.end(), gid,
+                               [](uint32_t g, const Tileset& t) { return g < t.firstGid; });
+    if (it == tilesets_.begin()) return nullptr;
+    --it;
+    if (gid - it->firstGid >= static_cast<uint32_t>(it->tileCount)) return nullptr;
+    return &*it;
+}
+
+bool TileMapData::source(const TileCell& cell, TileSource& out) const {
+    if (cell.empty()) return false;
+    const Tileset* ts = tilesetOf(cell.gid);
+    if (!ts) return false;
+    const int local = static_cast<int>(cell.gid - ts->firstGid);
+    out.tileset = ts;
+    out.x = ts->margin + (local % ts->columns) * (ts->tileWidth + ts->spacing);
+    out.y = ts->margin + (local / ts->columns) * (ts->tileHeight + ts->spacing);
+    out.width = ts->tileWidth;
+    out.height = ts->tileHeight;
+    out.flips = cell.flips;
+    return true;
+}
+
+const nlohmann::json* TileMapData::tileProperty(uint32_t gid, std::string_view name) const {
+    const Tileset* ts = tilesetOf(gid);
+    if (!ts) return nullptr;
+    const int local = static_cast<int>(gid - ts->firstGid);
+    auto it = std::lower_bound(ts->tileProperties.begin(), ts->tileProperties.end(), local,
+                               [](const auto& p, int id) { return p.first < id; });
+    if (it == ts->tileProperties.end() || it->first != local) return nullptr;
+    auto v = it->second.find(std::string(name));
+    return v == it->second.end() ? nullptr : &*v;
+}
+
+}  // namespace gh

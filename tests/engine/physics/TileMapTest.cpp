@@ -1,0 +1,286 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Runtime.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/TileMapData.h"
+#include "engine/physics/Tilemap.h"
+#include "engine/physics/TilemapCollider.h"
+#include "tests/engine/physics/PhysicsTestSupport.h"
+
+namespace gh::test {
+namespace {
+
+// A 2 x 2 map around one layer; `layer` is the layer's JSON, `tilesets` the tilesets list.
+std::string smallMap(
+    const std::string& layer,
+    const std::string& tilesets = R"([ { "firstgid": 1, "source": "../art/tiles.tsj" } ])",
+    const std::string& extra = "") {
+    return R"({ "type": "map", "orientation": "orthogonal", "infinite": false, )" + extra +
+           R"( "width": 2, "height": 2, "tilewidth": 16, "tileheight": 16,
+               "tilesets": )" +
+           tilesets + R"(, "layers": [ )" + layer + " ] }";
+}
+
+std::string layerJson(const std::string& rest) {
+    return R"({ "type": "tilelayer", "name": "Ground", "width": 2, "height": 2, )" + rest + " }";
+}
+
+class TileMapTest : public ::testing::Test {
+  protected:
+    TileMapTest() {
+        content.write("project.json", kTestProject);
+        content.write("art/tiles.tsj", kTestTileset);
+    }
+    std::shared_ptr<TileMapData> loadMap(const std::string& text) {
+        content.write("maps/test.tmj", text);
+        return TileMapData::load(ContentRoot(content.dir()), "maps/test.tmj");
+    }
+    TempContent content;
+};
+
+TEST_F(TileMapTest, EveryEncodingGivesTheSameCellsWithFlipsKept) {
+    // Tiles 1, 2 flipped horizontally, empty, 3 flipped vertically and diagonally.
+    const std::vector<std::pair<std::string, std::string>> encodings = {
+        {"csv", R"("data": [1, 2147483650, 0, 1610612739])"},
+        {"base64", R"("encoding": "base64", "data": "AQAAAAIAAIAAAAAAAwAAYA==")"},
+        {"zlib", R"("encoding": "base64", "compression": "zlib",
+                    "data": "eJxjZGBgYGJgaABSDMwMDAkABSQA5w==")"},
+        {"gzip", R"("encoding": "base64", "compression": "gzip",
+                    "data": "H4sIAAAAAAACA2NkYGBgYmBoAFIMzAwMCQCiirqXEAAAAA==")"},
+    };
+    for (auto& [name, data] : encodings) {
+        SCOPED_TRACE(name);
+        auto map = loadMap(smallMap(layerJson(data)));
+        ASSERT_EQ(map->layers().size(), 1u);
+        const TileLayer& l = map->layers()[0];
+        EXPECT_EQ(l.at(0, 0).gid, 1u);
+        EXPECT_EQ(l.at(0, 0).flips, 0);
+        EXPECT_EQ(l.at(1, 0).gid, 2u);
+        EXPECT_EQ(l.at(1, 0).flips, kTileFlipHorizontal);
+        EXPECT_TRUE(l.at(0, 1).empty());
+        EXPECT_EQ(l.at(1, 1).gid, 3u);
+        EXPECT_EQ(l.at(1, 1).flips, kTileFlipVertical | kTileFlipDiagonal);
+    }
+}
+
+TEST_F(TileMapTest, SourcesComeFromEmbeddedAndExternalTilesets) {
+    const std::string tilesets = R"([
+        { "firstgid": 9, "source": "../art/tiles.tsj" },
+        { "firstgid": 1, "name": "inline", "image": "inline.png", "imagewidth": 32,
+          "imageheight": 64, "tilewidth": 16, "tileheight": 16, "columns": 2, "tilecount": 8 } ])";
+    auto map = loadMap(smallMap(layerJson(R"("data": [1, 7, 15, 10])"), tilesets));
+    ASSERT_EQ(map->tilesets().size(), 2u);
+    const TileLayer& l = *map->layer("Ground");
+
+    TileSource s;
+    ASSERT_TRUE(map->source(l.at(1, 0), s));  // gid 7: local 6 of the inline sheet
+    EXPECT_EQ(s.tileset->image, "maps/inline.png");
+    EXPECT_EQ((std::vector<int>{s.x, s.y, s.width, s.height}), (std::vector<int>{0, 48, 16, 16}));
+
+    ASSERT_TRUE(map->source(l.at(0, 1), s));  // gid 15: local 6 of tiles.tsj (margin 1, spacing 2)
+    EXPECT_EQ(s.tileset->image, "art/tiles.png");
+    EXPECT_EQ(s.tileset->name, "tiles");
+    EXPECT_EQ((std::vector<int>{s.x, s.y}), (std::vector<int>{37, 19}));
+
+    EXPECT_FALSE(map->source(TileCell{}, s));
+    ASSERT_NE(map->tileProperty(10, "solid"), nullptr);
+    EXPECT_EQ(*map->tileProperty(10, "solid"), true);
+    EXPECT_EQ(map->tileProperty(11, "solid"), nullptr);
+    EXPECT_EQ(map->tileProperty(2, "solid"), nullptr);
+}
+
+TEST_F(TileMapTest, GroupsFlattenWithOffsetsAndOtherLayersAreSkipped) {
+    auto map = loadMap(smallMap(R"(
+        { "type": "objectgroup", "name": "Spawns", "objects": [] },
+        { "type": "group", "name": "Front", "offsetx": 8, "opacity": 0.5, "layers": [
+          { "type": "tilelayer", "name": "Decor", "width": 2, "height": 2, "offsety": -16,
+            "visible": false, "data": [0, 0, 0, 1] } ] },
+        { "type": "tilelayer", "name": "Ground", "width": 2, "height": 2, "data": [1, 1, 1, 1] })"));
+    ASSERT_EQ(map->layers().size(), 2u);
+    const TileLayer* decor = map->layer("Decor");
+    ASSERT_NE(decor, nullptr);
+    EXPECT_EQ(decor->offsetPixels, (Vec2{8, -16}));
+    EXPECT_FLOAT_EQ(decor->opacity, 0.5f);
+    EXPECT_FALSE(decor->visible);
+    EXPECT_EQ(map->layers()[1].name, "Ground");
+    EXPECT_EQ(map->layer("Spawns"), nullptr);
+}
+
+TEST_F(TileMapTest, BadMapsNameTheFileAndTheLayer) {
+    content.write("art/old.tsx", "<tileset/>");
+    content.write("art/collection.tsj",
+                  R"({ "name": "bits", "tilewidth": 16, "tileheight": 16, "tilecount": 2,
+                       "columns": 0, "tiles": [] })");
+    const std::string ground = R"("data": [1, 1, 1, 1])";
+    struct Case {
+        std::string name, map, fragment;
+    };
+    const std::vector<Case> cases = {
+        {"not json", "{ nope", "maps/test.tmj: parse error at line 1"},
+        {"isometric",
+         R"({ "orientation": "isometric", "width": 2, "height": 2, "tilewidth": 16,
+              "tileheight": 16, "tilesets": [], "layers": [] })",
+         "maps/test.tmj: orientation \"isometric\" is not supported"},
+        {"infinite", smallMap(layerJson(ground), "[]", R"("infinite": true,)"),
+         "maps/test.tmj: infinite maps are not supported"},
+        {"zero width",
+         R"({ "orientation": "orthogonal", "width": 0, "height": 2, "tilewidth": 16,
+              "tileheight": 16, "tilesets": [], "layers": [] })",
+         "maps/test.tmj: \"width\" must be a whole number from 1"},
+        {"short layer", smallMap(layerJson(R"("data": [1, 1, 1])")),
+         "maps/test.tmj: layer \"Ground\": has 3 tiles, expected 4 (2 x 2)"},
+        {"negative gid", smallMap(layerJson(R"("data": [1, -1, 1, 1])")),
+         "layer \"Ground\": tile 1 is not a tile id"},
+        {"unknown gid", smallMap(layerJson(R"("data": [1, 9, 1, 1])")),
+         "layer \"Ground\": tile id 9 at column 1, row 0 is in no tileset"},
+        {"bad base64", smallMap(layerJson(R"("encoding": "base64", "data": "AQ*A")")),
+         "layer \"Ground\": \"data\" is not valid base64"},
+        {"short base64", smallMap(layerJson(R"("encoding": "base64", "data": "AQAAAAEAAAABAAAA")")),
+         "layer \"Ground\": base64 data has 12 bytes, expected 16 (4 tiles)"},
+        {"zstd", smallMap(layerJson(R"("encoding": "base64", "compression": "zstd", "data": "")")),
+         "layer \"Ground\": unsupported compression \"zstd\""},
+        {"corrupt zlib", smallMap(layerJson(R"("encoding": "base64", "compression": "zlib",
+                                "data": "eJxLTyxKSkxP1U2H0AAuHQXA")")),
+         "layer \"Ground\": zlib data does not inflate to 4 tiles"},
+        {"unknown encoding", smallMap(layerJson(R"("encoding": "xml", "data": "")")),
+         "layer \"Ground\": unknown encoding \"xml\""},
+        {"chunks", smallMap(layerJson(R"("chunks": [], "data": [])")),
+         "layer \"Ground\": chunked (infinite) layers are not supported"},
+        {"layer size", smallMap(R"({ "type": "tilelayer", "name": "Ground", "width": 3,
+                                     "height": 2, "data": [1, 1, 1, 1, 1, 1] })"),
+         "layer \"Ground\": \"width\" 3 differs from the map's 2"},
+        {"missing tileset",
+         smallMap(layerJson(ground), R"([ { "firstgid": 1, "source": "nope.tsj" } ])"),
+         "maps/test.tmj: tileset \"nope.tsj\": maps/nope.tsj: file not found"},
+        {"xml tileset",
+         smallMap(layerJson(ground), R"([ { "firstgid": 1, "source": "../art/old.tsx" } ])"),
+         "is in XML (.tsx); save it as JSON (.tsj)"},
+        {"image collection",
+         smallMap(layerJson(ground), R"([ { "firstgid": 1, "source": "../art/collection.tsj" } ])"),
+         "tileset \"bits\" (art/collection.tsj): has no single \"image\""},
+        {"image outside",
+         smallMap(layerJson(ground), R"([ { "firstgid": 1, "name": "far", "image": "../../x.png",
+             "imagewidth": 32, "imageheight": 32, "tilewidth": 16, "tileheight": 16,
+             "columns": 2, "tilecount": 4 } ])"),
+         "tileset \"far\": content path \"../x.png\" leaves the content folder"},
+        {"tiles outside the image",
+         smallMap(layerJson(ground), R"([ { "firstgid": 1, "name": "small", "image": "s.png",
+             "imagewidth": 32, "imageheight": 16, "tilewidth": 16, "tileheight": 16,
+             "columns": 2, "tilecount": 4 } ])"),
+         "tileset \"small\": 4 tiles in 2 columns do not fit the 32x16 image"},
+        {"overlapping tilesets",
+         smallMap(layerJson(ground), R"([ { "firstgid": 1, "source": "../art/tiles.tsj" },
+                                          { "firstgid": 5, "source": "../art/tiles.tsj" } ])"),
+         "tilesets \"tiles\" and \"tiles\" overlap"},
+        {"unknown layer type", smallMap(R"({ "type": "mystery", "name": "M" })"),
+         "layer \"M\": unknown layer type \"mystery\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            loadMap(c.map);
+            ADD_FAILURE() << "loaded";
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos)
+                << e.what() << "\n  expected: " << c.fragment;
+        }
+    }
+}
+
+TEST_F(TileMapTest, SceneErrorsNameTheObjectFieldAndMap) {
+    content.write("maps/ground.tmj", mapFromRows({"##"}));
+    content.write("maps/broken.tmj", mapFromRows({"##"}).replace(0, 1, "["));
+    struct Case {
+        std::string components, fragment;
+    };
+    const std::vector<Case> cases = {
+        {R"({ "type": "Tilemap", "map": "maps/ground.tmj", "layer": "Nope" })",
+         "object 'level', component Tilemap: layer \"Nope\": maps/ground.tmj has no such tile "
+         "layer (it has \"Ground\")"},
+        {R"({ "type": "Tilemap", "map": "maps/ground.tmj" },
+            { "type": "TilemapCollider", "layer": "Walls" })",
+         "component TilemapCollider: layer \"Walls\": maps/ground.tmj has no such tile layer"},
+        {R"({ "type": "TilemapCollider" })",
+         "component TilemapCollider: needs a Tilemap on the same object"},
+        {R"({ "type": "Tilemap", "map": "maps/broken.tmj" })",
+         "component Tilemap, field map: maps/broken.tmj: parse error"},
+        {R"({ "type": "Tilemap", "map": "maps/missing.tmj" })",
+         "field map: maps/missing.tmj: file not found"},
+        {R"({ "type": "Tilemap" })", "component Tilemap, field map: required reference is missing"},
+    };
+    TestRuntime rt(registerTestTypes, content.dir());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.components);
+        try {
+            rt.load(R"({"objects": [ { "id": "level", "components": [ )" + c.components + "]}]}");
+            ADD_FAILURE() << "loaded";
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos)
+                << e.what() << "\n  expected: " << c.fragment;
+        }
+    }
+}
+
+TEST_F(TileMapTest, MergeMakesFewRectangles) {
+    struct Case {
+        std::vector<std::string> rows;
+        std::vector<TileRect> rects;
+    };
+    const std::vector<Case> cases = {
+        {{"...", "..."}, {}},
+        {{"###", "###"}, {{0, 0, 3, 2}}},
+        {{"#.#", "###"}, {{0, 0, 1, 1}, {2, 0, 1, 1}, {0, 1, 3, 1}}},
+        {{".##", ".##", "##."}, {{1, 0, 2, 2}, {0, 2, 2, 1}}},
+        {{"#..#", "#..#", "####"}, {{0, 0, 1, 2}, {3, 0, 1, 2}, {0, 2, 4, 1}}},
+    };
+    for (const Case& c : cases) {
+        TileLayer layer;
+        layer.width = static_cast<int>(c.rows[0].size());
+        layer.height = static_cast<int>(c.rows.size());
+        for (auto& r : c.rows)
+            for (char ch : r) layer.cells.push_back(TileCell{ch == '#' ? 1u : 0u, 0});
+        EXPECT_EQ(TilemapCollider::mergeCells(layer), c.rects) << c.rows[0];
+    }
+}
+
+TEST_F(TileMapTest, TilemapPlacesCellsAndKeepsItsColour) {
+    content.write("maps/level.tmj", R"({ "type": "map", "orientation": "orthogonal",
+        "width": 3, "height": 2, "tilewidth": 16, "tileheight": 16,
+        "tilesets": [ { "firstgid": 1, "source": "../art/tiles.tsj" } ],
+        "layers": [
+          { "type": "tilelayer", "name": "Back", "width": 3, "height": 2, "data": [1,1,1,1,1,1] },
+          { "type": "tilelayer", "name": "Front", "width": 3, "height": 2, "offsetx": 8,
+            "offsety": 16, "data": [0,0,0,0,0,1] } ] })");
+    TestRuntime rt(registerTestTypes, content.dir());
+    rt.load(R"({"objects": [
+      { "id": "back", "components": [ { "type": "Tilemap", "map": "maps/level.tmj" } ] },
+      { "id": "front", "position": [10, 0, 0], "components": [
+          { "type": "Tilemap", "map": "maps/level.tmj", "layer": "Front",
+            "color": [1, 1, 1, 0.5], "tileSize": [0.5, 0.5], "origin": [-1, 2] },
+          { "type": "TilemapCollider" } ] } ]})");
+    const Tilemap& back = *rt.object("back").getComponent<Tilemap>();
+    ASSERT_NE(back.tileLayer(), nullptr);
+    EXPECT_EQ(back.tileLayer()->name, "Back") << "the first tile layer by default";
+    EXPECT_EQ(back.cellCorner(*back.tileLayer(), 2, 1), (Vec2{2, -2}));
+
+    Tilemap& front = *rt.object("front").getComponent<Tilemap>();
+    EXPECT_EQ(front.mapPath(), "maps/level.tmj");
+    EXPECT_EQ(front.tileLayer()->name, "Front");
+    // Top-left at the origin, moved by the layer's offset of half a cell right, one cell down.
+    EXPECT_EQ(front.layerOrigin(*front.tileLayer()), (Vec2{-0.75f, 1.5f}));
+    EXPECT_EQ(front.cellCorner(*front.tileLayer(), 2, 1), (Vec2{0.25f, 0.5f}));
+    EXPECT_EQ(front.color().a, 0.5f);
+    front.setColor({1, 1, 1, 0.25f});
+    EXPECT_EQ(front.color().a, 0.25f);
+
+    // The collider's only box is the one cell, in the world through the object.
+    rt.frames(1);
+    auto& world = rt.scene().system<PhysicsWorld>();
+    LayerMask all{0xFFFFFFFFu};
+    EXPECT_NE(world.overlapCircle({10.5f, 0.75f}, 0.05f, all), nullptr);
+    EXPECT_EQ(world.overlapCircle({10.0f, 0.75f}, 0.05f, all), nullptr);
+    EXPECT_EQ(rt.object("front").getComponent<TilemapCollider>()->rects().size(), 1u);
+}
+
+}  // namespace
+}  // namespace gh::test
