@@ -231,6 +231,17 @@ TEST(WidgetPixels, ScreenshotShowsImagesFadedPanelsTintsAndText) {
                R"({ "type": "Image" }, { "type": "Button", "interactable": false,
                     "disabledColor": [0, 1, 0, 1] })") +
         ", " +
+        widget("raw", 1120, 0, 150, 150, R"({ "type": "RawImage", "texture": "art/ui.png" })") +
+        ", " +
+        widget(
+            "left", 0, 250, 600, 100,
+            R"({ "type": "Text", "text": "Go", "horizontalAlign": "left", "color": [1, 1, 0, 1] })") +
+        ", " +
+        widget(
+            "right", 680, 250, 600, 100,
+            R"({ "type": "Text", "text": "Go", "horizontalAlign": "right", "verticalAlign": "top",
+                    "color": [1, 1, 0, 1] })") +
+        ", " +
         widget("label", 0, 400, 600, 200,
                R"({ "type": "Text", "text": "Gemhop", "fontSize": 120, "font": "DejaVuSans-Bold",
                     "color": [1, 1, 0, 1] })")));
@@ -247,7 +258,19 @@ TEST(WidgetPixels, ScreenshotShowsImagesFadedPanelsTintsAndText) {
     EXPECT_TRUE(test::near(at(400, 100), {128, 0, 0, 255})) << "a panel faded to half";
     EXPECT_TRUE(test::near(at(700, 100), {0, 0, 255, 255})) << "a sprite";
     EXPECT_TRUE(test::near(at(1000, 100), {0, 255, 0, 255})) << "a disabled button's tint";
+    EXPECT_TRUE(test::near(at(1200, 75), {0, 0, 255, 255})) << "a raw image";
     EXPECT_TRUE(test::near(at(250, 100), {0, 0, 0, 255})) << "nothing between";
+    auto yellowIn = [&](float x0, float x1, float y0, float y1) {
+        int n = 0;
+        for (float x = x0; x < x1; x += 2)
+            for (float y = y0; y < y1; y += 2) n += test::near(at(x, y), {255, 255, 0, 255});
+        return n;
+    };
+    EXPECT_GT(yellowIn(0, 100, 250, 350), 20) << "left-aligned text at the left";
+    EXPECT_EQ(yellowIn(300, 600, 250, 350), 0);
+    EXPECT_GT(yellowIn(1180, 1280, 300, 350), 20) << "right- and top-aligned text at the top right";
+    EXPECT_EQ(yellowIn(680, 980, 250, 350), 0);
+    EXPECT_EQ(yellowIn(1180, 1280, 250, 290), 0);
     int yellow = 0;
     for (int x = 0; x < 600; x += 2)
         for (int y = 400; y < 600; y += 2) yellow += test::near(at(x, y), {255, 255, 0, 255});
@@ -261,4 +284,14 @@ TEST(WidgetPixels, ScreenshotShowsImagesFadedPanelsTintsAndText) {
     label.setText("Gems: 3");
     rt.frames(2);
     EXPECT_EQ(label.renderCount(), renders + 1);
+
+    try {
+        rt.load(test::canvasScene(
+            widget("raw", 0, 0, 10, 10, R"({ "type": "RawImage", "texture": "art/none.png" })")));
+        ADD_FAILURE() << "a missing texture loaded";
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("field texture: art/none.png: file not found"),
+                  std::string::npos)
+            << e.what();
+    }
 }
