@@ -16,6 +16,8 @@ class GeometryBatch {
     // Corners in screen pixels: top-left, top-right, bottom-right, bottom-left; uv the
     // texture coordinates of the top-left and bottom-right corners.
     void quad(SDL_Texture* texture, const Vec2 corners[4], Vec2 uv0, Vec2 uv1, SDL_Color color);
+    // The same with a texture coordinate for each corner (flipped and turned tiles).
+    void quad(SDL_Texture* texture, const Vec2 corners[4], const Vec2 uvs[4], SDL_Color color);
     // Draws what is gathered.
     void flush();
     int drawCalls() const { return drawCalls_; }

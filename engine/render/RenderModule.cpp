@@ -6,6 +6,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/SpriteSheet.h"
 #include "engine/render/Texture.h"
+#include "engine/render/TilemapRenderer.h"
 
 namespace gh {
 
@@ -22,6 +23,9 @@ void installRender(Runtime& runtime) {
         .field("color", &SpriteRenderer::color)
         .field("sortingLayer", &SpriteRenderer::sortingLayer)
         .field("sortingOrder", &SpriteRenderer::sortingOrder);
+    r.component<TilemapRenderer>("TilemapRenderer")
+        .field("sortingLayer", &TilemapRenderer::sortingLayer)
+        .field("sortingOrder", &TilemapRenderer::sortingOrder);
 
     runtime.addAssetLoader<SpriteSheet>([](Scene& scene, const std::string& path) {
         return SpriteSheet::parse(scene.runtime().content().readText(path), path);

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "engine/physics/Tilemap.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDrawer.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/TilemapRenderer.h"
 
 namespace gh {
 
@@ -197,6 +199,19 @@ void RenderService::drawWorld(Scene& scene, const WorldView& view) {
         item.sprite = r;
         items_.push_back(item);
     }
+    for (TilemapRenderer* r : sys->tilemaps()) {
+        const Tilemap* tm = r->tilemap();
+        const TileLayer* layer = tm ? tm->tileLayer() : nullptr;
+        if (!layer || !layer->visible) continue;
+        Item item{};
+        item.layer = resolveLayer(r->sortingLayer.name, r->sortingLayer.index);
+        r->sortingLayer.index = item.layer;
+        item.order = r->sortingOrder;
+        item.z = r->object().position().z;
+        item.seq = r->sequence();
+        item.tilemap = r;
+        items_.push_back(item);
+    }
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
         if (a.order != b.order) return a.order < b.order;
@@ -204,7 +219,10 @@ void RenderService::drawWorld(Scene& scene, const WorldView& view) {
         return a.seq < b.seq;
     });
     for (const Item& item : items_) {
-        if (item.sprite) drawSprite(item, view);
+        if (item.sprite)
+            drawSprite(item, view);
+        else
+            drawTilemap(*item.tilemap, view);
     }
     batch_->flush();
 }
@@ -226,7 +244,88 @@ void RenderService::drawSprite(const Item& item, const WorldView& view) {
     ++stats_.sprites;
 }
 
-void RenderService::drawTilemap(TilemapRenderer&, const WorldView&) {}
+void RenderService::drawTilemap(TilemapRenderer& r, const WorldView& view) {
+    const Tilemap& tm = *r.tilemap();
+    const TileMapData& map = *tm.map();
+    const TileLayer& layer = *tm.tileLayer();
+    Color c = tm.color();
+    c.a *= layer.opacity;
+    const SDL_Color vertexColor = toSdlColor(c);
+    const Vec2 cell = tm.tileSize(), upp = tm.unitsPerPixel();
+    if (vertexColor.a == 0 || !(cell.x > 0) || !(cell.y > 0)) return;
+
+    // The view in the map's local space, as a range of cells. Tiles larger than a cell reach
+    // up and right from their cell, so the range widens by their size.
+    const Affine toWorld = r.object().localToWorld();
+    const Affine toLocal = toWorld.inverse();
+    const Vec2 h = view.halfExtents();
+    Vec2 lo{INFINITY, INFINITY}, hi{-INFINITY, -INFINITY};
+    for (Vec2 corner : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}}) {
+        const Vec3 p = toLocal.apply({view.center.x + corner.x, view.center.y + corner.y, 0});
+        lo = {std::min(lo.x, p.x), std::min(lo.y, p.y)};
+        hi = {std::max(hi.x, p.x), std::max(hi.y, p.y)};
+    }
+    float reachX = 1, reachY = 1;
+    for (const Tileset& ts : map.tilesets()) {
+        reachX =
+            std::max(reachX, (ts.tileWidth + std::fabs(ts.tileOffsetPixels.x)) * upp.x / cell.x);
+        reachY =
+            std::max(reachY, (ts.tileHeight + std::fabs(ts.tileOffsetPixels.y)) * upp.y / cell.y);
+    }
+    const Vec2 origin = tm.layerOrigin(layer);
+    auto toCell = [](float v, float limit) {
+        if (!std::isfinite(v)) return v > 0 ? static_cast<int>(limit) : -1;
+        return static_cast<int>(std::clamp(std::floor(v), -1.0f, limit));
+    };
+    const float cols = static_cast<float>(layer.width), rows = static_cast<float>(layer.height);
+    const int col0 = std::max(0, toCell((lo.x - origin.x) / cell.x - reachX, cols));
+    const int col1 = std::min(layer.width - 1, toCell((hi.x - origin.x) / cell.x + 1, cols));
+    const int row0 = std::max(0, toCell((origin.y - hi.y) / cell.y - 1, rows));
+    const int row1 = std::min(layer.height - 1, toCell((origin.y - lo.y) / cell.y + reachY, rows));
+    if (col0 > col1 || row0 > row1) return;
+
+    // World = o + x * ax + y * ay for a local point (x, y).
+    const Vec2 o = toWorld.apply({0, 0, 0}).xy();
+    const Vec2 ax = toWorld.applyDirection({1, 0, 0}).xy(),
+               ay = toWorld.applyDirection({0, 1, 0}).xy();
+    auto screen = [&](float x, float y) { return view.toScreen(o + ax * x + ay * y); };
+
+    const bool oneTileset = map.tilesets().size() == 1;
+    for (const Tileset& ts : map.tilesets()) {
+        const TextureCache::Entry& tex = textures_->get(ts.image);
+        if (!tex.texture || tex.width <= 0 || tex.height <= 0) continue;
+        const float tw = 1.0f / tex.width, th = 1.0f / tex.height;
+        for (int row = row0; row <= row1; ++row) {
+            for (int col = col0; col <= col1; ++col) {
+                const TileCell& cellData = layer.at(col, row);
+                if (cellData.empty()) continue;
+                TileSource src;
+                if (!map.source(cellData, src) || (!oneTileset && src.tileset != &ts)) continue;
+                Vec2 bl = tm.cellCorner(layer, col, row);
+                bl = bl + Vec2{ts.tileOffsetPixels.x * upp.x, -ts.tileOffsetPixels.y * upp.y};
+                const float w = src.width * upp.x, hgt = src.height * upp.y;
+                const Vec2 corners[4] = {screen(bl.x, bl.y + hgt), screen(bl.x + w, bl.y + hgt),
+                                         screen(bl.x + w, bl.y), screen(bl.x, bl.y)};
+                const float u0 = src.x * tw, u1 = (src.x + src.width) * tw;
+                const float v0 = src.y * th, v1 = (src.y + src.height) * th;
+                Vec2 uv[4] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+                if (src.flips & kTileFlipDiagonal) std::swap(uv[1], uv[3]);
+                if (src.flips & kTileFlipHorizontal) {
+                    std::swap(uv[0], uv[1]);
+                    std::swap(uv[3], uv[2]);
+                }
+                if (src.flips & kTileFlipVertical) {
+                    std::swap(uv[0], uv[3]);
+                    std::swap(uv[1], uv[2]);
+                }
+                batch_->quad(tex.texture, corners, uv, vertexColor);
+                ++stats_.tiles;
+            }
+        }
+        batch_->flush();
+        if (oneTileset) break;
+    }
+}
 
 void RenderService::fillRect(float x, float y, float w, float h, Color color) {
     batch_->flush();
