@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "engine/app/Engine.h"
+#include "engine/render/RenderService.h"
 #include "engine/store/StoreService.h"
 
 namespace gh {
@@ -236,6 +237,14 @@ int runProgram(const ProgramOptions& options, const GameHooks& game) {
         // Progress that cannot be written must not be played on as if it had been.
         std::fprintf(stderr, "gemhop: %s\n", e.what());
         status = 1;
+    }
+    if (!options.screenshotFile.empty()) {
+        RenderService* render = runtime.service<RenderService>();
+        if (!render || !render->screenshot(options.screenshotFile)) {
+            std::fprintf(stderr, "gemhop: cannot write the screenshot %s\n",
+                         options.screenshotFile.string().c_str());
+            status = 1;
+        }
     }
     if (!options.dumpFile.empty() && !writeDump(runtime, options.dumpFile)) status = 1;
     return status;
