@@ -232,8 +232,11 @@ void RenderService::drawSprite(const Item& item, const WorldView& view) {
     const Sprite& s = *r.sprite;
     const TextureCache::Entry& tex = textures_->get(s.image);
     if (!tex.texture || tex.width <= 0 || tex.height <= 0) return;
+    // Whole pixels, so pictures stay crisp; the same shift for every corner keeps the size.
     Vec2 screen[4];
     for (int i = 0; i < 4; ++i) screen[i] = view.toScreen(item.corners[i]);
+    const Vec2 snap{std::round(screen[0].x) - screen[0].x, std::round(screen[0].y) - screen[0].y};
+    for (Vec2& p : screen) p = p + snap;
     const float u0 = static_cast<float>(s.x) / tex.width,
                 u1 = static_cast<float>(s.x + s.w) / tex.width;
     const float v0 = static_cast<float>(s.y) / tex.height,
@@ -288,7 +291,11 @@ void RenderService::drawTilemap(TilemapRenderer& r, const WorldView& view) {
     const Vec2 o = toWorld.apply({0, 0, 0}).xy();
     const Vec2 ax = toWorld.applyDirection({1, 0, 0}).xy(),
                ay = toWorld.applyDirection({0, 1, 0}).xy();
-    auto screen = [&](float x, float y) { return view.toScreen(o + ax * x + ay * y); };
+    // Corners on whole pixels: neighbouring tiles share their edges exactly, with no seams.
+    auto screen = [&](float x, float y) {
+        const Vec2 p = view.toScreen(o + ax * x + ay * y);
+        return Vec2{std::round(p.x), std::round(p.y)};
+    };
 
     const bool oneTileset = map.tilesets().size() == 1;
     for (const Tileset& ts : map.tilesets()) {
