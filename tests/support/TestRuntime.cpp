@@ -8,11 +8,12 @@
 namespace gh::test {
 
 TestRuntime::TestRuntime(std::function<void(Registry&)> registerMore, std::string contentDir,
-                         uint64_t seed) {
+                         uint64_t seed, std::filesystem::path inputScript) {
     Runtime::Options o;
     o.content = contentDir;
     o.headless = true;
     o.seed = seed;
+    o.inputScript = std::move(inputScript);
     runtime = std::make_unique<Runtime>(o);
     runtime->log().setEcho(false);
     installEngine(*runtime);

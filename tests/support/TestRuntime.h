@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -12,7 +13,8 @@ namespace gh::test {
 struct TestRuntime {
     // `registerMore` adds types beyond the engine's (the game's registerAll, or a test's own).
     explicit TestRuntime(std::function<void(Registry&)> registerMore = {},
-                         std::string contentDir = GEMHOP_BUILT_CONTENT, uint64_t seed = 1);
+                         std::string contentDir = GEMHOP_BUILT_CONTENT, uint64_t seed = 1,
+                         std::filesystem::path inputScript = {});
     ~TestRuntime();
 
     Runtime& operator*() { return *runtime; }
