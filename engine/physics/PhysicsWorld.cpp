@@ -147,7 +147,7 @@ void PhysicsWorld::syncBeforeStep() {
         BodyRecord* to = resolveOwner(*c);
         if (to != c->owner_)
             moveCollider(*c, to);
-        else
+        else if (!(shapeKey(*c, *to) == c->key_))  // a body's own object: nothing changes
             rebuildCollider(*c);
     }
 }

@@ -291,6 +291,35 @@ TEST_F(PhysicsTest, ChildBodyIsCarriedByAParentMovedDirectlyAndStaysWhenDetached
     EXPECT_NEAR(rider.position().y, left.y, 0.02);
 }
 
+TEST_F(PhysicsTest, RiderAttachedInsideTheHookIsCarriedWithoutNewEvents) {
+    load(R"(
+      { "id": "platform", "tag": "Platform", "components": [
+          { "type": "RigidBody", "bodyType": "kinematic" },
+          { "type": "BoxCollider", "size": [4, 0.5] }, { "type": "EventRecorder" } ] },
+      { "id": "player", "position": [0, 2, 0], "components": [
+          { "type": "RigidBody", "fixedRotation": true },
+          { "type": "CapsuleCollider", "size": [0.8, 1] }, { "type": "EventRecorder" } ] })");
+    SceneObject& platform = obj("platform");
+    obj("player").getComponent<EventRecorder>()->whenEntered = [](const Contact& c) {
+        if (c.otherTag == "Platform") c.ownCollider->object().setParent(c.other);
+    };
+    rt->frames(60);
+    ASSERT_EQ(obj("platform/player").parent(), &platform);
+    EXPECT_EQ(events(),
+              (Events{"platform collisionEnter player", "player collisionEnter platform"}));
+    const float restY = obj("platform/player").position().y;
+    EXPECT_NEAR(restY, 0.75, 0.02);
+
+    for (int i = 0; i < 100; ++i) {
+        platform.setPosition(platform.position() + Vec3{0.03f, i < 50 ? 0.01f : -0.01f, 0});
+        rt->frames(1);
+    }
+    rt->frames(1);
+    EXPECT_NEAR(obj("platform/player").position().x, 3.0, 0.01);
+    EXPECT_NEAR(obj("platform/player").position().y, restY, 0.02);
+    EXPECT_TRUE(events().empty()) << "riding neither leaves nor enters again";
+}
+
 TEST_F(PhysicsTest, DirectMoveTeleportsKeepingVelocity) {
     load(R"({ "id": "ball", "position": [0, 10, 0], "components": [
                { "type": "RigidBody" }, { "type": "CircleCollider" } ] })");
