@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/app/Program.h"
+
+using namespace gh;
+namespace fs = std::filesystem;
+
+namespace {
+
+ProgramOptions parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "gemhop");
+    return parseProgramOptions(static_cast<int>(args.size()), args.data());
+}
+
+struct TempContent {
+    fs::path dir = fs::path(::testing::TempDir()) / "program-content";
+    fs::path data = fs::path(::testing::TempDir()) / "program-data";
+    TempContent() {
+        fs::remove_all(dir);
+        fs::remove_all(data);
+        fs::create_directories(dir / "scenes");
+        std::ofstream(dir / "project.json") << R"({"firstScene": "Start", "layers": ["Default"]})";
+        std::ofstream(dir / "scenes/Start.json")
+            << R"({"objects": [{"id": "hero", "position": [1, 2, 3]}]})";
+        std::ofstream(dir / "scenes/Broken.json")
+            << R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})";
+    }
+    ProgramOptions options() {
+        ProgramOptions o;
+        o.content = dir;
+        o.dataDir = data;
+        o.headless = true;
+        o.frames = 5;
+        return o;
+    }
+};
+
+}  // namespace
+
+TEST(Program, ParsesOptionsAndRejectsBadOnes) {
+    ProgramOptions o = parse({"--scene", "Level1", "--headless", "--frames", "10", "--fixed-dt",
+                              "0.02", "--seed", "7", "--ads", "slow", "--debug-draw"});
+    EXPECT_EQ(o.scene, "Level1");
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 10);
+    EXPECT_FLOAT_EQ(*o.fixedDt, 0.02f);
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_EQ(o.ads, "slow");
+    EXPECT_TRUE(o.debugDraw);
+    const std::vector<std::vector<const char*>> bad = {
+        {"--frames"},        {"--frames", "ten"}, {"--frames", "-1"},  {"--fixed-dt", "0"},
+        {"--fixed-dt", "2"}, {"--seed", "1.5"},   {"--ads", "always"}, {"--what"}};
+    for (auto& args : bad) EXPECT_THROW(parse(args), UsageError) << args[0];
+}
+
+TEST(Program, RunsHeadlessAndDumpsTheState) {
+    TempContent c;
+    ProgramOptions o = c.options();
+    o.dumpFile = fs::path(::testing::TempDir()) / "program-dump.json";
+    ASSERT_EQ(runProgram(o, {}), 0);
+    Json dump = Json::parse(std::ifstream(o.dumpFile));
+    EXPECT_EQ(dump["scene"], "Start");  // the project's first scene
+    EXPECT_EQ(dump["frame"], 5);
+    EXPECT_NEAR(dump["time"].get<double>(), 5.0 / 60, 1e-6);
+    EXPECT_EQ(dump["timeScale"], 1.0);
+    ASSERT_EQ(dump["objects"].size(), 1u);
+    EXPECT_EQ(dump["objects"][0]["path"], "hero");
+    EXPECT_EQ(dump["objects"][0]["position"], Json::array({1.0, 2.0, 3.0}));
+    EXPECT_TRUE(dump["store"].is_array());
+    EXPECT_TRUE(dump["log"].is_array());
+}
+
+TEST(Program, ASceneThatFailsToLoadOrAnUnusableStoreExitsWithOne) {
+    TempContent c;
+    ProgramOptions o = c.options();
+    o.scene = "Broken";
+    EXPECT_EQ(runProgram(o, {}), 1);
+    o.scene = "Missing";
+    EXPECT_EQ(runProgram(o, {}), 1);
+    o.scene = "Start";
+    std::ofstream(fs::path(::testing::TempDir()) / "program-file") << "x";
+    o.dataDir =
+        fs::path(::testing::TempDir()) / "program-file" / "sub";  // under a file: unwritable
+    EXPECT_EQ(runProgram(o, {}), 1);
+}
