@@ -382,8 +382,8 @@ TEST_F(PhysicsTest, CollidersDrawTheirOutlines) {
       { "id": "box", "components": [ { "type": "BoxCollider" } ] },
       { "id": "circle", "components": [ { "type": "CircleCollider" } ] },
       { "id": "capsule", "components": [ { "type": "CapsuleCollider" } ] },
-      { "id": "off", "components": [ { "type": "BoxCollider" } ] })");
-    obj("off").getComponent<Collider>()->setEnabled(false);
+      { "id": "off", "components": [ { "type": "BoxCollider", "enabled": false } ] })");
+    EXPECT_FALSE(obj("off").getComponent<Collider>()->attached());
     LineCounter draw;
     rt->scene().drawDebug(draw);
     EXPECT_EQ(draw.lines, 4 + 16 + (4 + 16 + 16));
