@@ -176,6 +176,10 @@ void readStruct(const Json& j, void* self, const std::type_info& type, LoadConte
         f->read(self, value, ctx);
         ctx.leave();
     }
+    if (info->validate) {
+        std::string problem = info->validate(self);
+        if (!problem.empty()) ctx.fail(problem);
+    }
 }
 
 Json writeStruct(const void* self, const std::type_info& type, const Registry& r) {

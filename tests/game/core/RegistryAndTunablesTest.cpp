@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/GameTypes.h"
+#include "game/core/FloatReference.h"
+#include "tests/support/TestRuntime.h"
+
+using namespace gh;
+
+namespace {
+
+// Two components reading a tunable each.
+struct Walker : Component {
+    gemhop::FloatReference speed;
+};
+
+}  // namespace
+
+TEST(Registry, EveryEngineAndGameTypeIsConsistent) {
+    test::TestRuntime rt(gemhop::registerAll);
+    EXPECT_EQ(rt->registry().check(), std::vector<std::string>{});
+    for (const char* name :
+         {"PlayerController", "UIJumpButton", "AudioManager", "PauseMenu", "CameraController",
+          "CameraZoomArea", "MovingPlatform", "FloatVariable", "FloatReference", "RigidBody",
+          "SpriteRenderer", "Animator", "AudioSource", "FixedJoystick", "Button", "Tilemap"})
+        EXPECT_NE(rt->registry().find(name), nullptr) << name;
+}
+
+TEST(FloatReference, AConstantIgnoresTheVariableAndSharedValuesAreShared) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "tunables";
+    std::filesystem::create_directories(dir / "assets");
+    std::ofstream(dir / "assets/speed.json") << R"({"type": "FloatVariable", "value": 3.5})";
+    test::TestRuntime rt(
+        [](Registry& r) {
+            gemhop::registerAll(r);
+            r.component<Walker>("Walker").field("speed", &Walker::speed);
+        },
+        dir.string());
+    rt.load(R"({"objects": [
+      {"id": "a", "components": [{"type": "Walker", "speed": {"useConstant": true, "constant": 2, "variable": "assets/speed.json"}}]},
+      {"id": "b", "components": [{"type": "Walker", "speed": {"useConstant": false, "variable": "assets/speed.json"}}]},
+      {"id": "c", "components": [{"type": "Walker", "speed": {"useConstant": false, "variable": "assets/speed.json"}}]}]})");
+    auto speed = [&](const char* id) {
+        return rt.object(id).getComponent<Walker>()->speed.value();
+    };
+    EXPECT_FLOAT_EQ(speed("a"), 2);
+    EXPECT_FLOAT_EQ(speed("b"), 3.5f);
+    EXPECT_EQ(&*rt.object("b").getComponent<Walker>()->speed.variable,
+              &*rt.object("c").getComponent<Walker>()->speed.variable)
+        << "one asset per scene";
+    EXPECT_THROW(
+        rt.load(
+            R"({"objects": [{"id": "d", "components": [{"type": "Walker", "speed": {"useConstant": false}}]}]})"),
+        DataError);
+}
