@@ -34,9 +34,10 @@ Vec2 FixedJoystick::raw() const {
     if (isHeld()) return dragged_;
     Input* in = input();
     if (!in) return {};
-    Vec2 keys{std::clamp(in->axisRaw("Horizontal"), -1.0f, 1.0f),
-              std::clamp(in->axisRaw("Vertical"), -1.0f, 1.0f)};
-    return keys;
+    // The input script holds the stick at a horizontal position, as a finger would.
+    if (auto scripted = in->scriptedJoystick()) return {std::clamp(*scripted, -1.0f, 1.0f), 0};
+    return {std::clamp(in->axisRaw("Horizontal"), -1.0f, 1.0f),
+            std::clamp(in->axisRaw("Vertical"), -1.0f, 1.0f)};
 }
 
 float FixedJoystick::snap(float value, bool horizontal, Vec2 v) const {
@@ -50,9 +51,6 @@ float FixedJoystick::snap(float value, bool horizontal, Vec2 v) const {
 }
 
 float FixedJoystick::Horizontal() const {
-    if (!isHeld())
-        if (Input* in = input())
-            if (auto scripted = in->scriptedJoystick()) return *scripted;
     const Vec2 v = raw();
     if (v.length() < deadZone) return 0;
     return snapX ? snap(v.x, true, v) : v.x;

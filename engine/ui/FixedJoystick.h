@@ -14,8 +14,8 @@ class Input;
 // in -1..1; inside the dead zone (a fraction of the radius) both read 0, and snapping turns
 // an axis into -1, 0 or 1 by the direction's angle (eight ways). Released, it reads 0.
 // While no pointer holds it, the input's raw "Horizontal" and "Vertical" axes (arrow keys,
-// A/D, a controller's stick) drive it, so the game plays without a touch screen; a value
-// held by the input script overrides the horizontal reading.
+// A/D, a controller's stick) drive it, so the game plays without a touch screen, unless the
+// input script holds it at a horizontal position (then that is where the stick is).
 class FixedJoystick : public Widget, public PointerDragHandler {
   public:
     Ref<RectTransform> handle;  // anchored at the base's centre; default: first child's

@@ -116,6 +116,7 @@ TEST_F(Joystick, KeysDriveItWhileNoFingerHoldsIt) {
     input.setScriptedJoystick(0.7f);
     rt.frames(1);
     EXPECT_FLOAT_EQ(stick->Horizontal(), 0.7f) << "the input script's value";
+    EXPECT_NEAR(handle().x, 70, 0.01) << "the handle shows where the script holds it";
 }
 
 TEST_F(Joystick, RunAndJumpWithTwoFingersAtOnce) {
