@@ -15,9 +15,12 @@ ProgramOptions parse(std::vector<const char*> args) {
     return parseProgramOptions(static_cast<int>(args.size()), args.data());
 }
 
+// Per test: ctest runs the tests of this program in parallel processes.
+std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+
 struct TempContent {
-    fs::path dir = fs::path(::testing::TempDir()) / "program-content";
-    fs::path data = fs::path(::testing::TempDir()) / "program-data";
+    fs::path dir = fs::path(::testing::TempDir()) / ("program-content-" + testName());
+    fs::path data = fs::path(::testing::TempDir()) / ("program-data-" + testName());
     TempContent() {
         fs::remove_all(dir);
         fs::remove_all(data);
@@ -59,7 +62,7 @@ TEST(Program, ParsesOptionsAndRejectsBadOnes) {
 TEST(Program, RunsHeadlessAndDumpsTheState) {
     TempContent c;
     ProgramOptions o = c.options();
-    o.dumpFile = fs::path(::testing::TempDir()) / "program-dump.json";
+    o.dumpFile = fs::path(::testing::TempDir()) / ("program-dump-" + testName() + ".json");
     ASSERT_EQ(runProgram(o, {}), 0);
     Json dump = Json::parse(std::ifstream(o.dumpFile));
     EXPECT_EQ(dump["scene"], "Start");  // the project's first scene

@@ -8,6 +8,7 @@
 
 #include "engine/app/Engine.h"
 #include "engine/data/SceneLoader.h"
+#include "engine/render/RenderService.h"
 #include "tests/support/TestRuntime.h"
 
 namespace gh {
@@ -179,6 +180,8 @@ TEST_F(InputTest, JumpButtonFromSpace) {
 }
 
 TEST_F(InputTest, FingersArePointersInWindowPixelsAndEmulatedMouseEventsAreDropped) {
+    // Headless, the window is the render surface: the widget system keeps the two in step.
+    rt->service<RenderService>()->setHeadlessSize(800, 400);
     input->setFallbackWindowSize({800, 400});
     pushFinger(SDL_FINGERDOWN, 11, 0.5f, 0.25f);
     pushMouse(SDL_MOUSEBUTTONDOWN, SDL_TOUCH_MOUSEID, 400, 100);  // SDL's copy of the touch
