@@ -50,6 +50,8 @@ RenderService::RenderService(Runtime& runtime, Config config)
         throw std::runtime_error("cannot create a renderer: " + err);
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    SDL_RendererInfo info;
+    vsync_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC);
     textures_ = std::make_unique<TextureCache>(renderer_, runtime_.content(), runtime_.log());
     batch_ = std::make_unique<GeometryBatch>(renderer_);
 }
@@ -155,8 +157,25 @@ void RenderService::render(Scene& scene) {
         drewLastFrame_ = false;
         return;
     }
+    if (window_ && (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN))) {
+        // Nothing to show: no drawing, and no spinning through frames either.
+        drewLastFrame_ = false;
+        SDL_Delay(kFrameMs);
+        return;
+    }
     draw(scene);
-    if (!config_.headless) SDL_RenderPresent(renderer_);
+    if (config_.headless) return;
+    SDL_RenderPresent(renderer_);
+    if (!vsync_) pace();
+}
+
+void RenderService::pace() {
+    // Without vsync, hold the frame rate near the display's usual 60 Hz instead of drawing as
+    // fast as the processor allows.
+    const Uint64 now = SDL_GetTicks64();
+    if (nextFrameAt_ > now) SDL_Delay(static_cast<Uint32>(nextFrameAt_ - now));
+    const Uint64 after = SDL_GetTicks64();
+    nextFrameAt_ = (nextFrameAt_ > after ? nextFrameAt_ : after) + kFrameMs;
 }
 
 void RenderService::draw(Scene& scene) {

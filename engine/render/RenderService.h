@@ -98,7 +98,9 @@ class RenderService final : public Service {
         TilemapRenderer* tilemap;
         Vec2 corners[4];
     };
+    static constexpr unsigned kFrameMs = 16;
     void createHeadless(int width, int height);
+    void pace();
     void drawWorld(Scene& scene, const WorldView& view);
     void drawSprite(const Item& item, const WorldView& view);
     void drawTilemap(TilemapRenderer& tilemap, const WorldView& view);
@@ -109,6 +111,8 @@ class RenderService final : public Service {
     bool fullscreen_ = false;
     bool drawHeadless_ = false;
     bool drewLastFrame_ = false;
+    bool vsync_ = false;
+    uint64_t nextFrameAt_ = 0;  // ticks (ms) when an unsynchronised window may present again
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;

@@ -64,6 +64,7 @@ void UISystem::layout() {
     laidOut_.clear();
     nodes_.clear();
     graphics_.clear();
+    stale_ = false;
     for (Canvas* canvas : sortedCanvases()) {
         canvas->scale_ = Canvas::scaleFor(canvas->referenceResolution, width_, height_);
         canvas->rect_ = {0, 0, width_ / canvas->scale_, height_ / canvas->scale_};
@@ -118,7 +119,9 @@ void UISystem::walk(SceneObject& o, Canvas& canvas, const Rect& parent, float al
         walk(*child, canvas, rect, alpha, interactable, blocks, false);
 }
 
-const UISystem::Node* UISystem::hit(Vec2 pixels) const {
+const UISystem::Node* UISystem::hit(Vec2 pixels) {
+    // A widget that reacted to an earlier pointer may have opened or closed a panel.
+    if (stale_) layout();
     for (size_t i = nodes_.size(); i-- > 0;) {
         const Node& n = nodes_[i];
         if (!n.raycastTarget || !n.blocksRaycasts) continue;
@@ -159,6 +162,7 @@ PointerEvent UISystem::event(int pointerId, Vec2 pixels, Vec2 window, const Canv
 }
 
 void UISystem::deliverDown(SceneObject& target, const PointerEvent& e) {
+    stale_ = true;
     std::vector<Component*> cs;
     for (auto& c : target.components()) cs.push_back(c.get());
     for (Component* c : cs) {
@@ -168,6 +172,7 @@ void UISystem::deliverDown(SceneObject& target, const PointerEvent& e) {
 }
 
 void UISystem::deliverUp(SceneObject& target, const PointerEvent& e) {
+    stale_ = true;
     std::vector<Component*> cs;
     for (auto& c : target.components()) cs.push_back(c.get());
     for (Component* c : cs) {
@@ -228,6 +233,7 @@ void UISystem::pressWidget(const std::string& path, bool down, int pointerId) {
             }
         return;
     }
+    if (stale_) layout();
     SceneObject* o = findWidget(path);
     const Node* n = o ? nodeOf(o) : nullptr;
     if (!n) {

@@ -67,7 +67,7 @@ class UISystem final : public SceneSystem {
     };
     void walk(SceneObject& o, Canvas& canvas, const Rect& parent, float alpha, bool interactable,
               bool blocks, bool isRoot);
-    const Node* hit(Vec2 pixels) const;
+    const Node* hit(Vec2 pixels);
     SceneObject* receiver(const Node& n) const;
     const Node* nodeOf(const SceneObject* o) const;
     void press(int pointerId, Vec2 pixels, Vec2 window);
@@ -91,6 +91,7 @@ class UISystem final : public SceneSystem {
     std::vector<Graphic*> graphics_;
     std::vector<Hold> holds_;
     std::vector<Ref<Widget>> laidOut_;
+    bool stale_ = false;  // a delivery may have changed the widgets since the layout
 };
 
 }  // namespace gh

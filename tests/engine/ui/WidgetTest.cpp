@@ -181,6 +181,22 @@ TEST_F(Widgets, TwoFingersEachKeepTheirWidgetUntilTheyLift) {
     EXPECT_EQ(ui.holder(0), nullptr);
 }
 
+TEST_F(Widgets, APanelOpenedByOneFingerTakesTheNextFingerOfTheSameFrame) {
+    rt.load(test::canvasScene(
+        widget("open", 0, 0, 200, 200, kImage + R"(, { "type": "Button",
+            "OnPointerDown": [ { "target": "#ui/panel", "call": "SceneObject.SetActive", "args": [true] } ] })") +
+        ", " + widget("under", 600, 0, 200, 200, kImage + ", " + kProbe) + ", " +
+        R"({ "id": "panel", "active": false, "components": [ { "type": "RectTransform",
+            "anchorMin": [0, 0], "anchorMax": [1, 1], "size": [0, 0] }, { "type": "Image" },
+            { "type": "Probe" } ] })"));
+    ptr.down(0, 100, 100);
+    ptr.down(1, 700, 100);
+    rt.frames(1);
+    EXPECT_TRUE(rt.object("ui/panel").activeSelf());
+    EXPECT_EQ(probe("ui/panel").events, std::vector<std::string>{"down 1"});
+    EXPECT_TRUE(probe("ui/under").events.empty());
+}
+
 TEST_F(Widgets, ScriptedPressesReachWidgetsByPathOrId) {
     rt.load(
         test::canvasScene(widget("counter", 0, 0, 0, 0, kProbe) + ", " +
