@@ -202,7 +202,7 @@ void UISystem::move(int pointerId, Vec2 pixels, Vec2 window) {
         if (h.pointerId != pointerId) continue;
         h.pixels = pixels;
         if (SceneObject* t = h.target.get())
-            deliverDrag(*t, event(pointerId, pixels, window, h.canvas));
+            deliverDrag(*t, event(pointerId, pixels, window, h.canvas.get()));
         return;
     }
 }
@@ -213,7 +213,8 @@ void UISystem::release(int pointerId, Vec2 pixels, Vec2 window) {
     if (it == holds_.end()) return;
     Hold h = *it;
     holds_.erase(it);
-    if (SceneObject* t = h.target.get()) deliverUp(*t, event(pointerId, pixels, window, h.canvas));
+    if (SceneObject* t = h.target.get())
+        deliverUp(*t, event(pointerId, pixels, window, h.canvas.get()));
 }
 
 SceneObject* UISystem::findWidget(const std::string& path) const {

@@ -51,7 +51,7 @@ class UISystem final : public SceneSystem {
   private:
     struct Node {
         SceneObject* object;
-        const Canvas* canvas;
+        Canvas* canvas;
         SceneObject* canvasObject;
         Rect rect, hitRect;
         float alpha;
@@ -62,7 +62,7 @@ class UISystem final : public SceneSystem {
     struct Hold {
         int pointerId;
         Ref<SceneObject> target;  // null for a swallowed tap
-        const Canvas* canvas;
+        Ref<Canvas> canvas;
         Vec2 pixels;  // last position
     };
     void walk(SceneObject& o, Canvas& canvas, const Rect& parent, float alpha, bool interactable,

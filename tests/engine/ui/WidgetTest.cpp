@@ -197,6 +197,19 @@ TEST_F(Widgets, APanelOpenedByOneFingerTakesTheNextFingerOfTheSameFrame) {
     EXPECT_TRUE(probe("ui/under").events.empty());
 }
 
+TEST_F(Widgets, APointerOutlivesTheWidgetItHolds) {
+    rt.load(test::canvasScene(
+        widget("stick", 0, 0, 300, 300, kImage + R"(, { "type": "FixedJoystick" })")));
+    ptr.down(0, 100, 100);
+    rt.frames(1);
+    rt.scene().destroy(rt.object("ui"));
+    rt.frames(1);
+    ptr.move(0, 200, 200);
+    ptr.up(0, 200, 200);
+    rt.frames(1);
+    EXPECT_EQ(rt.scene().system<UISystem>().holder(0), nullptr);
+}
+
 TEST_F(Widgets, ScriptedPressesReachWidgetsByPathOrId) {
     rt.load(
         test::canvasScene(widget("counter", 0, 0, 0, 0, kProbe) + ", " +
