@@ -12,6 +12,8 @@
 #include <stdexcept>
 #include <string>
 
+#include <unistd.h>
+
 namespace gh::test {
 
 struct Rgba {
@@ -35,11 +37,20 @@ inline ::testing::AssertionResult near(Rgba actual, Rgba expected, int tolerance
 
 class ArtFixture {
   public:
+    // A fresh folder of this process, so runs from several build folders never meet.
     explicit ArtFixture(const std::string& name)
-        : dir_(std::filesystem::path(::testing::TempDir()) / ("gemhop-" + name)) {
+        : dir_(std::filesystem::path(::testing::TempDir()) /
+               ("gemhop-" + name + "-" + std::to_string(getpid()))) {
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }
+    ~ArtFixture() {
+        std::error_code ec;
+        if (!dir_.empty()) std::filesystem::remove_all(dir_, ec);
+    }
+    ArtFixture(ArtFixture&& o) noexcept : dir_(std::move(o.dir_)) { o.dir_.clear(); }
+    ArtFixture(const ArtFixture&) = delete;
+    ArtFixture& operator=(const ArtFixture&) = delete;
     std::string dir() const { return dir_.string(); }
 
     void file(const std::string& path, const std::string& text) const {
