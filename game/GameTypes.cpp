@@ -33,6 +33,7 @@ gh::GameHooks gameHooks() {
     gh::GameHooks hooks;
     hooks.registerTypes = registerAll;
     hooks.storeOpened = [](gh::Runtime&, gh::SettingsStore& store) { DataManager::use(&store); };
+    hooks.storeClosing = [] { DataManager::use(nullptr); };
     return hooks;
 }
 

@@ -206,6 +206,15 @@ int runProgram(const ProgramOptions& options, const GameHooks& game) {
         return 1;
     }
     if (game.storeOpened) game.storeOpened(runtime, store->store());
+    // Whatever way this returns, the game lets go of the store after the last scene is gone.
+    struct StoreRelease {
+        Runtime& runtime;
+        const GameHooks& game;
+        ~StoreRelease() {
+            runtime.closeScene();
+            if (game.storeClosing) game.storeClosing();
+        }
+    } release{runtime, game};
 
     std::string first = options.scene;
     if (first.empty()) first = runtime.project.value("firstScene", std::string("Title"));

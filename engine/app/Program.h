@@ -43,6 +43,8 @@ const char* programUsage();
 struct GameHooks {
     std::function<void(Registry&)> registerTypes;
     std::function<void(Runtime&, SettingsStore&)> storeOpened;
+    // Called after the last scene is gone and before the store closes.
+    std::function<void()> storeClosing;
 };
 
 // Runs the game to the end; returns the process exit status (0, or 1 for a scene or store

@@ -50,6 +50,12 @@ Scene& Runtime::replaceScene(std::unique_ptr<Scene> scene) {
     return *scene_;
 }
 
+void Runtime::closeScene() {
+    if (!scene_) return;
+    for (auto& [t, s] : services_) s->sceneUnloading(*scene_);
+    scene_.reset();
+}
+
 void Runtime::activate(std::unique_ptr<Scene> next) {
     // The new scene is complete before the old one goes, so a failed load changes nothing.
     if (scene_)

@@ -21,8 +21,8 @@ class Runtime;
 class Service {
   public:
     virtual ~Service() = default;
-    virtual void beginFrame() {}         // 1: poll input
-    virtual void render(Scene&) {}       // 8: draw (nothing when headless)
+    virtual void beginFrame() {}            // 1: poll input
+    virtual void render(Scene&) {}          // 8: draw (nothing when headless)
     virtual void sceneLoaded(Scene&) {}     // after a scene replaced the old one
     virtual void sceneUnloading(Scene&) {}  // before a scene is replaced
     // Adds this service's part to the JSON state dump (sounds played, stored keys...).
@@ -40,9 +40,9 @@ class Runtime {
         std::filesystem::path content;
         bool headless = true;
         uint64_t seed = 1;
-        bool debugDraw = false;   // draw debug outlines (level-editing view)
+        bool debugDraw = false;  // draw debug outlines (level-editing view)
         bool fullscreen = false;
-        std::string adsMode = "ready";  // behaviour of the local advertisement service
+        std::string adsMode = "ready";      // behaviour of the local advertisement service
         std::filesystem::path inputScript;  // a timed input script to play (empty: none)
     };
     explicit Runtime(Options options);
@@ -66,6 +66,8 @@ class Runtime {
     Scene& loadSceneNow(const std::string& name);
     // Replaces the active scene with one built in code (tests).
     Scene& replaceScene(std::unique_ptr<Scene> scene);
+    // Destroys the active scene (at shutdown, before the services go).
+    void closeScene();
     // A new empty scene with every module's systems, not yet active.
     std::unique_ptr<Scene> newScene(const std::string& name);
 
