@@ -1,11 +1,13 @@
 #include "engine/ui/UIModule.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
 #include "engine/render/RenderService.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FixedJoystick.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/KeyboardShortcut.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -70,6 +72,13 @@ void installUI(Runtime& runtime) {
         .field("deadZone", &FixedJoystick::deadZone)
         .field("snapX", &FixedJoystick::snapX)
         .field("snapY", &FixedJoystick::snapY);
+    r.component<KeyboardShortcut>("KeyboardShortcut")
+        .field("keys", &KeyboardShortcut::keys)
+        .validate([](const KeyboardShortcut& k) -> std::string {
+            for (const std::string& key : k.keys)
+                if (Input::keyCode(key) == 0) return "\"" + key + "\" is not a key name";
+            return "";
+        });
 
     runtime.addSystem<UISystem>([](Scene& s) { return std::make_unique<UISystem>(s); });
     if (auto* render = runtime.service<RenderService>())
