@@ -439,18 +439,18 @@ void ArtParser::opHills(int line, const std::vector<std::string_view>& w) {
     };
     std::vector<Wave> waves;
     for (size_t i = 3; i < w.size(); ++i) {
-        std::string_view spec = w[i];
+        std::string_view waveText = w[i];
         std::vector<std::string_view> parts;
         size_t start = 0;
         while (true) {
-            size_t slash = spec.find('/', start);
-            parts.push_back(
-                spec.substr(start, slash == std::string_view::npos ? spec.npos : slash - start));
+            size_t slash = waveText.find('/', start);
+            parts.push_back(waveText.substr(
+                start, slash == std::string_view::npos ? waveText.npos : slash - start));
             if (slash == std::string_view::npos) break;
             start = slash + 1;
         }
         if (parts.size() < 2 || parts.size() > 3)
-            _source.fail(line, "hill wave '" + std::string(spec) +
+            _source.fail(line, "hill wave '" + std::string(waveText) +
                                    "' is not <height>/<bumps> or <height>/<bumps>/<phase>");
         Wave wv{
             _source.number(line, parts[0], "hill height", -kMaxSize, kMaxSize),
