@@ -8,7 +8,7 @@ namespace gh {
 Camera* Camera::main(Scene& scene) {
     Camera* best = nullptr;
     auto consider = [&](Camera* c) {
-        if (c->isMain && c->isActiveAndEnabled() && (!best || c->sequence_ < best->sequence_))
+        if (c->isMain && c->isActiveAndEnabled() && (!best || c->sequence() < best->sequence()))
             best = c;
     };
     if (auto* sys = scene.findSystem<RenderSystem>()) {
@@ -17,18 +17,6 @@ Camera* Camera::main(Scene& scene) {
         for (Camera* c : scene.findAll<Camera>()) consider(c);
     }
     return best;
-}
-
-void Camera::onCreate() {
-    if (auto* sys = scene().findSystem<RenderSystem>()) sequence_ = sys->nextSequence();
-}
-
-void Camera::onEnable() {
-    if (auto* sys = scene().findSystem<RenderSystem>()) sys->add(this);
-}
-
-void Camera::onDisable() {
-    if (auto* sys = scene().findSystem<RenderSystem>()) sys->remove(this);
 }
 
 }  // namespace gh

@@ -1,14 +1,14 @@
 #pragma once
 #include <cstdint>
 
-#include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/render/RenderListed.h"
 
 namespace gh {
 
 // An orthographic view of the world from its object's position. The visible height is
 // twice orthographicSize world units; the width follows the screen's aspect ratio.
-class Camera : public Component {
+class Camera : public RenderListed<Camera> {
   public:
     float orthographicSize = 5;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
@@ -21,15 +21,6 @@ class Camera : public Component {
     Vec2 viewSize(float aspect) const {
         return {2 * orthographicSize * aspect, 2 * orthographicSize};
     }
-
-    void onCreate() override;
-    void onEnable() override;
-    void onDisable() override;
-
-    uint64_t sequence() const { return sequence_; }
-
-  private:
-    uint64_t sequence_ = 0;
 };
 
 }  // namespace gh

@@ -52,16 +52,4 @@ bool SpriteRenderer::worldCorners(Vec2 out[4]) const {
     return true;
 }
 
-void SpriteRenderer::onCreate() {
-    if (auto* sys = scene().findSystem<RenderSystem>()) sequence_ = sys->nextSequence();
-}
-
-void SpriteRenderer::onEnable() {
-    if (auto* sys = scene().findSystem<RenderSystem>()) sys->add(this);
-}
-
-void SpriteRenderer::onDisable() {
-    if (auto* sys = scene().findSystem<RenderSystem>()) sys->remove(this);
-}
-
 }  // namespace gh

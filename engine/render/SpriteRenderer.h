@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "engine/core/Component.h"
+#include "engine/render/RenderListed.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/render/Sprite.h"
 
@@ -12,7 +12,7 @@ namespace gh {
 // (z), squashed in width by a turn about the vertical axis (y) like a spinning coin, and
 // scaled by the world scale. Drawn in order of sorting layer, then sorting order, then
 // depth (larger z further back), then creation.
-class SpriteRenderer : public Component {
+class SpriteRenderer : public RenderListed<SpriteRenderer> {
   public:
     const Sprite* sprite = nullptr;
     bool flipX = false;
@@ -31,15 +31,6 @@ class SpriteRenderer : public Component {
     // The drawn quad in world units: top-left, top-right, bottom-right, bottom-left of the
     // unflipped picture. False without a sprite.
     bool worldCorners(Vec2 out[4]) const;
-
-    void onCreate() override;
-    void onEnable() override;
-    void onDisable() override;
-
-    uint64_t sequence() const { return sequence_; }
-
-  private:
-    uint64_t sequence_ = 0;
 };
 
 }  // namespace gh
