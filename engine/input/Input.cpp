@@ -14,7 +14,7 @@ constexpr int kHorizontal = 0;
 constexpr int kVertical = 1;
 
 void requireJump(std::string_view button) {
-    if (button != "Jump")
+    if (!Input::isButtonName(button))
         throw std::invalid_argument("unknown input button \"" + std::string(button) + "\"");
 }
 
@@ -155,6 +155,9 @@ void Input::handle(const SDL_Event& e) {
                 if (it == pads_.end()) break;
                 it->second.a = e.type == SDL_CONTROLLERBUTTONDOWN;
                 updateJump();
+            } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
+                // Start is the pad's Escape, so a controller can pause the game.
+                keyEvent(SDLK_ESCAPE, e.type == SDL_CONTROLLERBUTTONDOWN);
             }
             break;
         default:

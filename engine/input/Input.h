@@ -83,6 +83,8 @@ class Input : public Service {
     bool keyUp(std::string_view name) const;
     // SDL's key code for a name, or 0 when there is no such key.
     static int32_t keyCode(std::string_view name);
+    // Whether a name is one of the buttons ("Jump").
+    static bool isButtonName(std::string_view name) { return name == "Jump"; }
 
     // Pointers: this frame's downs, moves and ups in arrival order, and those down now.
     // Emulated mouse events that SDL makes from touches are dropped, so a tap counts once.

@@ -7,7 +7,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FixedJoystick.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/KeyboardShortcut.h"
+#include "engine/ui/InputShortcut.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -72,11 +72,15 @@ void installUI(Runtime& runtime) {
         .field("deadZone", &FixedJoystick::deadZone)
         .field("snapX", &FixedJoystick::snapX)
         .field("snapY", &FixedJoystick::snapY);
-    r.component<KeyboardShortcut>("KeyboardShortcut")
-        .field("keys", &KeyboardShortcut::keys)
-        .validate([](const KeyboardShortcut& k) -> std::string {
+    r.component<InputShortcut>("InputShortcut")
+        .field("keys", &InputShortcut::keys)
+        .field("buttons", &InputShortcut::buttons)
+        .validate([](const InputShortcut& k) -> std::string {
             for (const std::string& key : k.keys)
                 if (Input::keyCode(key) == 0) return "\"" + key + "\" is not a key name";
+            for (const std::string& button : k.buttons)
+                if (!Input::isButtonName(button))
+                    return "\"" + button + "\" is not an input button";
             return "";
         });
 

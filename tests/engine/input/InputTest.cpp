@@ -328,6 +328,12 @@ TEST(InputControllerTest, SticksWithDeadZoneDpadAndAButton) {
     rt.frame(0.01f);
     EXPECT_EQ(input.axisRaw("Horizontal"), -1);
     EXPECT_TRUE(input.buttonDown("Jump"));
+    SDL_JoystickSetVirtualButton(js, SDL_CONTROLLER_BUTTON_START, 1);
+    rt.frame(0.01f);
+    EXPECT_TRUE(input.keyDown("Escape")) << "Start pauses like Escape";
+    SDL_JoystickSetVirtualButton(js, SDL_CONTROLLER_BUTTON_START, 0);
+    rt.frame(0.01f);
+    EXPECT_TRUE(input.keyUp("Escape"));
 
     // Unplugged while A is held: the button lets go.
     SDL_JoystickDetachVirtual(device);

@@ -21,11 +21,11 @@ const char* kScene = R"({"objects": [
       {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "anchoredPosition": [-100, 100], "size": [100, 100]},
       {"type": "Image"},
       {"type": "Button", "OnPointerDown": [{"target": "#counter", "call": "Counter.Count"}]},
-      {"type": "KeyboardShortcut", "keys": ["Space", "W"]}]}]}]})";
+      {"type": "InputShortcut", "keys": ["W"], "buttons": ["Jump"]}]}]}]})";
 
 }  // namespace
 
-TEST(KeyboardShortcut, AKeyPressesItsWidgetOncePerKeyPressEvenWhilePaused) {
+TEST(InputShortcut, AKeyOrButtonPressesItsWidgetOncePerPressEvenWhilePaused) {
     test::TestRuntime rt(
         [](Registry& r) { r.component<Counter>("Counter").op("Count", &Counter::Count); });
     rt.load(kScene);
@@ -38,7 +38,7 @@ TEST(KeyboardShortcut, AKeyPressesItsWidgetOncePerKeyPressEvenWhilePaused) {
     rt.frames(3);
     EXPECT_EQ(presses, 2);
     EXPECT_THROW(SceneLoader::loadSceneText(*rt, R"({"objects": [{"id": "k", "components": [
-        {"type": "KeyboardShortcut", "keys": ["Spcae"]}]}]})",
+        {"type": "InputShortcut", "keys": ["Spcae"]}]}]})",
                                             "Bad.json", "Bad"),
                  DataError);
 }

@@ -1,0 +1,17 @@
+#include "engine/ui/InputShortcut.h"
+
+#include "engine/core/Runtime.h"
+#include "engine/input/Input.h"
+
+namespace gh {
+
+void InputShortcut::onUpdate() {
+    Input* input = runtime().service<Input>();
+    if (!input) return;
+    bool pressed = false;
+    for (const std::string& key : keys) pressed = pressed || input->keyDown(key);
+    for (const std::string& button : buttons) pressed = pressed || input->buttonDown(button);
+    if (pressed) input->requestWidgetPress("#" + object().idPath());
+}
+
+}  // namespace gh
