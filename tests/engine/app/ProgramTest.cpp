@@ -16,7 +16,9 @@ ProgramOptions parse(std::vector<const char*> args) {
 }
 
 // Per test: ctest runs the tests of this program in parallel processes.
-std::string testName() { return ::testing::UnitTest::GetInstance()->current_test_info()->name(); }
+std::string testName() {
+    return ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
 
 struct TempContent {
     fs::path dir = fs::path(::testing::TempDir()) / ("program-content-" + testName());
