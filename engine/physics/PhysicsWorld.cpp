@@ -88,6 +88,7 @@ bool PhysicsWorld::tearingDown() const {
 // ---- frame stage ----
 
 void PhysicsWorld::physicsStage(float scaledDt) {
+    carryInterpolated();
     if (scaledDt > 0) accumulator_ += scaledDt;
     int steps = 0;
     // The slack lets frames of exactly one step (1/50 s in float) step every frame.
@@ -100,10 +101,49 @@ void PhysicsWorld::physicsStage(float scaledDt) {
         step();
         ++steps;
     }
+    showInterpolated();
+}
+
+bool PhysicsWorld::interpolates(const BodyRecord& rec) {
+    return rec.rigidBody && rec.rigidBody->interpolate_ && rec.body->GetType() == b2_dynamicBody;
+}
+
+void PhysicsWorld::carryInterpolated() {
+    // The shown pose is not the body's, so a direct move is a shift of both, not a teleport
+    // to the shown pose. Done before any step, so a frame without one keeps the move too.
+    for (auto& recPtr : records_) {
+        BodyRecord& rec = *recPtr;
+        if (!interpolates(rec)) continue;
+        const Pose pose = worldPose(*rec.object);
+        if (pose.position == rec.lastPosition && pose.angleDeg == rec.lastAngleDeg) continue;
+        const Vec2 d = pose.position - rec.lastPosition;
+        const b2Vec2 p = rec.body->GetPosition();
+        rec.body->SetTransform(b2Vec2(p.x + d.x, p.y + d.y), pose.angleDeg * kDegToRad);
+        rec.body->SetAwake(true);
+        rec.stepFrom = rec.stepFrom + d;
+        rec.lastPosition = pose.position;
+        rec.lastAngleDeg = pose.angleDeg;
+    }
+}
+
+void PhysicsWorld::showInterpolated() {
+    const float alpha = static_cast<float>(std::clamp(accumulator_ / kStepSeconds, 0.0, 1.0));
+    for (auto& recPtr : records_) {
+        BodyRecord& rec = *recPtr;
+        if (!interpolates(rec) || !rec.body->IsAwake()) continue;
+        const b2Vec2 p = rec.body->GetPosition();
+        const Vec2 shown = rec.stepFrom + (Vec2(p.x, p.y) - rec.stepFrom) * alpha;
+        SceneObject& o = *rec.object;
+        o.setPosition({shown.x, shown.y, o.position().z});
+        rec.lastPosition = worldPose(o).position;
+    }
 }
 
 void PhysicsWorld::step() {
     syncBeforeStep();
+    for (auto& rec : records_)
+        if (interpolates(*rec))
+            rec->stepFrom = {rec->body->GetPosition().x, rec->body->GetPosition().y};
     world_.Step(kStepSeconds, 8, 3);
     ++stepCount_;
     writeBack();
@@ -392,6 +432,7 @@ void PhysicsWorld::addRigidBody(RigidBody& rb) {
     rec->body = world_.CreateBody(&def);
     rec->lastPosition = pose.position;
     rec->lastAngleDeg = pose.angleDeg;
+    rec->stepFrom = pose.position;
     rb.rec_ = rec.get();
     records_.push_back(std::move(rec));
     applyMass(*rb.rec_);
@@ -437,6 +478,7 @@ void PhysicsWorld::changeBodyType(RigidBody& rb) {
     // Finds the new contacts at the next step rather than the one after.
     b->SetTransform(b->GetPosition(), b->GetAngle());
     if (b->GetType() != b2_staticBody) b->SetAwake(true);
+    rec->stepFrom = {b->GetPosition().x, b->GetPosition().y};
     applyMass(*rec);
     for (Collider* c : rec->colliders) wakeAround(c->fixtures_);
 }

@@ -26,6 +26,7 @@ struct BodyRecord {
     std::vector<Collider*> colliders;
     Vec2 lastPosition;  // the object's world pose as last pushed or written
     float lastAngleDeg = 0;
+    Vec2 stepFrom;  // interpolating bodies: where the body was when the last step began
     bool dying = false;
 };
 
@@ -128,6 +129,10 @@ class PhysicsWorld : public SceneSystem, private b2ContactListener, private b2Co
     void step();
     void syncBeforeStep();
     void writeBack();
+    // Interpolated bodies: direct moves shift the body, and the shown pose is in between.
+    static bool interpolates(const BodyRecord& rec);
+    void carryInterpolated();
+    void showInterpolated();
     void evaluatePending();
     void flush();
     void deliver(Collider& own, Collider& other, const QueuedEvent& e);

@@ -42,7 +42,8 @@ void RigidBody::registerType(Registry& registry) {
         .field("gravityScale", &RigidBody::gravityScale_)
         .field("fixedRotation", &RigidBody::fixedRotation_)
         .field("mass", &RigidBody::mass_)
-        .field("linearDamping", &RigidBody::linearDamping_);
+        .field("linearDamping", &RigidBody::linearDamping_)
+        .field("interpolate", &RigidBody::interpolate_);
 }
 
 void RigidBody::onEnable() {

@@ -25,7 +25,13 @@ struct FieldCodec<BodyType> {
 // its object is active; a body that comes back starts at rest at the object's pose.
 //
 // Fields: bodyType ("dynamic"), gravityScale (1), fixedRotation (false), mass (1; the whole
-// body's, whatever the size of its colliders), linearDamping (0).
+// body's, whatever the size of its colliders), linearDamping (0), interpolate (false).
+//
+// interpolate: a dynamic body steps at 50 Hz while frames come at the display's rate, so a
+// followed object (the player, with the camera on it) would hitch whenever a frame has no
+// step. With it, the object's transform shows the pose between the last two steps that the
+// time left over in the accumulator reaches: smooth, about one step behind the body. Moves
+// made directly (a parent platform carrying it, a respawn) shift the body by as much.
 class RigidBody : public Component {
   public:
     static void registerType(Registry& registry);
@@ -47,6 +53,7 @@ class RigidBody : public Component {
     void setLinearDamping(float d);
     // An instant change of momentum, in mass × world units per second.
     void addImpulse(Vec2 impulse);
+    bool interpolate() const { return interpolate_; }
     // The body's position as of the last step (the object's, when it has no body).
     Vec2 bodyPosition() const;
 
@@ -60,6 +67,7 @@ class RigidBody : public Component {
     bool fixedRotation_ = false;
     float mass_ = 1;
     float linearDamping_ = 0;
+    bool interpolate_ = false;
 
     Vec2 velocity_;  // applied when the body is created
     PhysicsWorld* world_ = nullptr;
