@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/anim/AnimatorSystem.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
@@ -148,6 +150,14 @@ void Animator::advance(double dt) {
         enter(fired->to);
     }
     show();
+}
+
+void Animator::onEnable() {
+    if (auto* sys = scene().findSystem<AnimatorSystem>()) sys->add(this);
+}
+
+void Animator::onDisable() {
+    if (auto* sys = scene().findSystem<AnimatorSystem>()) sys->remove(this);
 }
 
 void Animator::onStart() {

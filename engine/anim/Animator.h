@@ -45,6 +45,8 @@ class Animator : public Component {
     void advance(double dt);
 
     void onStart() override;
+    void onEnable() override;
+    void onDisable() override;
 
   private:
     using Kind = AnimatorController::ParamKind;

@@ -7,8 +7,12 @@ namespace gh {
 
 void AnimatorSystem::afterUpdate(float scaledDt) {
     if (!(scaledDt > 0)) return;  // paused: not even a transition fires
-    for (Animator* a : scene_->findAll<Animator>())
-        if (a->enabled()) a->advance(scaledDt);
+    // By index: an animator's state change may enable or disable others.
+    for (size_t i = 0; i < active_.size(); ++i) active_[i]->advance(scaledDt);
+}
+
+void AnimatorSystem::remove(Animator* a) {
+    std::erase(active_, a);
 }
 
 }  // namespace gh

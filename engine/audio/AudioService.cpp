@@ -49,6 +49,10 @@ void AudioService::play(VoiceId v, const AudioClip* clip, VoiceSettings s,
     r.loop = s.loop;
     r.time = source.scene().clock().time;
     r.frame = source.scene().clock().frame;
+    // Bounded, so a long session's record cannot grow without end; the dump shows the latest.
+    constexpr size_t kMaxRecords = 4096;
+    if (plays_.size() >= kMaxRecords)
+        plays_.erase(plays_.begin(), plays_.begin() + kMaxRecords / 4);
     plays_.push_back(std::move(r));
     if (clip)
         backend_->play(v, *clip, s);

@@ -26,7 +26,7 @@ struct PlayRecord {
 // The sound device of the runtime (or the null backend when headless or when no device can
 // be opened). Sounds run on real time: the game's time scale does not slow them, and the
 // pause menu leaves the music going; pauseAll holds everything while the game is off the
-// screen. Every play is recorded, whichever backend sounds it.
+// screen. Every play is recorded (the latest few thousand), whichever backend sounds it.
 class AudioService : public Service {
   public:
     AudioService(Runtime& runtime, std::unique_ptr<AudioBackend> backend);

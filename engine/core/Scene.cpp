@@ -12,7 +12,9 @@ Scene::Scene(Runtime& runtime, std::string name) : runtime_(&runtime), name_(std
 Scene::~Scene() {
     tearingDown_ = true;
     // Objects go first: their destroy hooks may still talk to the systems and assets.
-    for (SceneObject* root : rootObjects()) destroyNow(*root);
+    // By index: a destroy hook may create objects (a dropped pickup), and those go too.
+    for (size_t i = 0; i < objects_.size(); ++i)
+        if (!objects_[i]->destroyed()) destroyNow(*objects_[i]);
     objects_.clear();
     components_.clear();
     for (auto& fn : teardown_) fn();

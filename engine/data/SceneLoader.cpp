@@ -450,16 +450,17 @@ SceneObject& SceneLoader::instantiate(Scene& scene, const std::string& templateP
                                       Vec3 rotation) {
     const size_t first = scene.objects().size();
     scene.beginCreationBatch();
+    SceneObject* root = nullptr;
     try {
         Loader loader(scene.runtime(), scene);
-        SceneObject& root = loader.buildTemplateInstance(templatePath, position, rotation);
+        root = &loader.buildTemplateInstance(templatePath, position, rotation);
         loader.finish();
-        scene.endCreationBatch();
-        return root;
     } catch (...) {
-        scene.discardBatch(first);
+        scene.discardBatch(first);  // no hook has run on these objects yet
         throw;
     }
+    scene.endCreationBatch();
+    return *root;
 }
 
 }  // namespace gh

@@ -76,7 +76,9 @@ void Input::beginFrame() {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             handle(e);
-            for (auto& [id, fn] : eventListeners_) fn(e);
+            // A copy: a listener may add or remove listeners.
+            auto listeners = eventListeners_;
+            for (auto& [id, fn] : listeners) fn(e);
         }
     }
     sampleControllers();
@@ -224,7 +226,9 @@ void Input::focusEvent(bool focused) {
     if (focused == focused_) return;  // focus-lost and enter-background often come together
     focused_ = focused;
     (focused ? gainedFocus_ : lostFocus_) = true;
-    for (auto& [id, fn] : focusListeners_) fn(focused);
+    // A copy: a listener may add or remove listeners (a paused panel hiding a component).
+    auto listeners = focusListeners_;
+    for (auto& [id, fn] : listeners) fn(focused);
 }
 
 void Input::openController(int deviceIndex) {

@@ -25,7 +25,8 @@ void Collider::setTrigger(bool trigger) {
     }
     world_->detachCollider(*this);
     isTrigger_ = trigger;
-    world_->attachCollider(*this);
+    // The leave events of the detach may have switched this collider off.
+    if (isActiveAndEnabled()) world_->attachCollider(*this);
 }
 
 void Collider::setFriction(float f) {

@@ -280,6 +280,12 @@ class TileMapParser {
         sizeOf("width", map_->width_);
         sizeOf("height", map_->height_);
         const size_t count = static_cast<size_t>(layer.width) * static_cast<size_t>(layer.height);
+        // The bound holds for the whole map: many layers of a small compressed file would
+        // otherwise exhaust memory.
+        totalCells_ += count;
+        if (totalCells_ > static_cast<size_t>(kMaxCells))
+            failLayer(name, "makes the map too large (more than " + std::to_string(kMaxCells) +
+                                " cells in all layers)");
 
         auto data = l.find("data");
         if (data == l.end()) failLayer(name, "has no \"data\"");
@@ -355,6 +361,7 @@ class TileMapParser {
     const ContentRoot& content_;
     std::string path_;
     TileMapData* map_ = nullptr;
+    size_t totalCells_ = 0;  // across layers
 };
 
 std::shared_ptr<TileMapData> TileMapData::load(const ContentRoot& content,

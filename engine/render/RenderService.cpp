@@ -69,16 +69,22 @@ RenderService::~RenderService() {
 
 void RenderService::createHeadless(int width, int height) {
     if (width <= 0 || height <= 0) throw std::invalid_argument("headless surface needs a size");
+    // The new pair is made before the old one goes, so a failure leaves the service as it was.
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface) throw std::runtime_error(std::string("cannot make a surface: ") + SDL_GetError());
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        std::string error = SDL_GetError();
+        SDL_FreeSurface(surface);
+        throw std::runtime_error("cannot make a software renderer: " + error);
+    }
     batch_.reset();
     textures_.reset();
     if (renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
-    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!surface_)
-        throw std::runtime_error(std::string("cannot make a surface: ") + SDL_GetError());
-    renderer_ = SDL_CreateSoftwareRenderer(surface_);
-    if (!renderer_)
-        throw std::runtime_error(std::string("cannot make a software renderer: ") + SDL_GetError());
+    surface_ = surface;
+    renderer_ = renderer;
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     ++generation_;
     drewLastFrame_ = false;

@@ -118,7 +118,8 @@ void TweenSystem::advance(Tween& t, double dt, std::vector<Completion>& completi
         t.reverse = !t.reverse;
         t.moving = false;
         t.elapsed = 0;
-        if (delay <= 0 && time <= 0) return;  // a cycle of no length turns once a frame
+        // A cycle too short to matter turns once a frame, so a tiny delay cannot spin here.
+        if (delay + time < 1e-4) return;
     }
 }
 

@@ -182,12 +182,19 @@ void UISystem::deliverUp(SceneObject& target, const PointerEvent& e) {
 }
 
 void UISystem::deliverDrag(SceneObject& target, const PointerEvent& e) {
-    for (auto& c : target.components())
-        if (auto* d = dynamic_cast<PointerDragHandler*>(c.get()))
+    // Pointers first: a handler may add components to its object.
+    std::vector<Component*> cs;
+    for (auto& c : target.components()) cs.push_back(c.get());
+    for (Component* c : cs) {
+        if (target.destroyed()) return;
+        if (auto* d = dynamic_cast<PointerDragHandler*>(c))
             if (c->isActiveAndEnabled()) d->onPointerDrag(e);
+    }
 }
 
 void UISystem::press(int pointerId, Vec2 pixels, Vec2 window) {
+    // A second down for a held pointer: the first hold lifts, so nothing stays pressed.
+    if (holder(pointerId)) release(pointerId, pixels, window);
     std::erase_if(holds_, [&](const Hold& h) { return h.pointerId == pointerId; });
     const Node* n = hit(pixels);
     if (!n) return;  // on no widget: the pointer is nobody's
@@ -241,8 +248,9 @@ void UISystem::pressWidget(const std::string& path, bool down, int pointerId) {
         scene_.runtime().log().warn("press: no widget \"" + path + "\" on an active canvas");
         return;
     }
-    std::erase_if(holds_, [&](const Hold& h) { return h.pointerId == pointerId; });
     const Vec2 at = n->canvas->toPixels(n->rect.center());
+    if (holder(pointerId)) release(pointerId, at, at);
+    std::erase_if(holds_, [&](const Hold& h) { return h.pointerId == pointerId; });
     SceneObject* target = n->interactable ? receiver(*n) : nullptr;
     holds_.push_back({pointerId, target, n->canvas, at});
     if (target) deliverDown(*target, event(pointerId, at, at, n->canvas));
