@@ -206,6 +206,15 @@ void RenderService::drawWorld(Scene& scene, const WorldView& view) {
     auto* sys = scene.findSystem<RenderSystem>();
     if (!sys) return;
     items_.clear();
+    // The drawing order of a sprite or tile map: sorting layer, order, depth, age.
+    auto keyed = [this](Item item, auto& r) {
+        item.layer = resolveLayer(r.sortingLayer.name, r.sortingLayer.index);
+        r.sortingLayer.index = item.layer;
+        item.order = r.sortingOrder;
+        item.z = r.object().position().z;
+        item.seq = r.sequence();
+        return item;
+    };
     for (SpriteRenderer* r : sys->sprites()) {
         if (!r->sprite) continue;
         Item item{};
@@ -216,26 +225,16 @@ void RenderService::drawWorld(Scene& scene, const WorldView& view) {
             hi = {std::max(hi.x, c.x), std::max(hi.y, c.y)};
         }
         if (!view.overlaps(lo, hi)) continue;
-        item.layer = resolveLayer(r->sortingLayer.name, r->sortingLayer.index);
-        r->sortingLayer.index = item.layer;
-        item.order = r->sortingOrder;
-        item.z = r->object().position().z;
-        item.seq = r->sequence();
         item.sprite = r;
-        items_.push_back(item);
+        items_.push_back(keyed(item, *r));
     }
     for (TilemapRenderer* r : sys->tilemaps()) {
         const Tilemap* tm = r->tilemap();
         const TileLayer* layer = tm ? tm->tileLayer() : nullptr;
         if (!layer || !layer->visible) continue;
         Item item{};
-        item.layer = resolveLayer(r->sortingLayer.name, r->sortingLayer.index);
-        r->sortingLayer.index = item.layer;
-        item.order = r->sortingOrder;
-        item.z = r->object().position().z;
-        item.seq = r->sequence();
         item.tilemap = r;
-        items_.push_back(item);
+        items_.push_back(keyed(item, *r));
     }
     std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
         if (a.layer != b.layer) return a.layer < b.layer;
