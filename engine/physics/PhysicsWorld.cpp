@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <box2d/box2d.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -52,11 +54,25 @@ struct Waker final : b2QueryCallback {
 
 }  // namespace
 
+// The Box2D world and the hooks it calls back, which forward to the PhysicsWorld.
+struct PhysicsWorld::Box2D final : b2ContactListener, b2ContactFilter {
+    Box2D(PhysicsWorld& owner, Vec2 gravity) : owner(owner), world(b2Vec2(gravity.x, gravity.y)) {
+        world.SetContactListener(this);
+        world.SetContactFilter(this);
+    }
+    void BeginContact(b2Contact* contact) override { owner.BeginContact(contact); }
+    void EndContact(b2Contact* contact) override { owner.EndContact(contact); }
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override { return owner.ShouldCollide(a, b); }
+
+    PhysicsWorld& owner;
+    b2World world;
+};
+
 PhysicsWorld::PhysicsWorld(Scene& scene, const PhysicsSettings& settings)
-    : scene_(scene), settings_(settings), world_(b2Vec2(settings.gravity.x, settings.gravity.y)) {
-    world_.SetContactListener(this);
-    world_.SetContactFilter(this);
-}
+    : scene_(scene),
+      settings_(settings),
+      box2d_(std::make_unique<Box2D>(*this, settings.gravity)),
+      world_(box2d_->world) {}
 
 PhysicsWorld::~PhysicsWorld() {
     // Objects go before systems, so nothing should be left; never leave a dangling handle.

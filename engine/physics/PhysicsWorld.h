@@ -1,6 +1,4 @@
 #pragma once
-#include <box2d/box2d.h>
-
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -10,6 +8,11 @@
 #include "engine/core/SceneSystem.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsSettings.h"
+
+class b2Body;
+class b2Contact;
+class b2Fixture;
+class b2World;
 
 namespace gh {
 
@@ -56,7 +59,7 @@ struct BodyRecord {
 //
 // Contacts need a dynamic body on at least one side (Box2D): a moving trigger that should meet
 // static level geometry needs a dynamic body (gravityScale 0 if it is moved directly).
-class PhysicsWorld : public SceneSystem, private b2ContactListener, private b2ContactFilter {
+class PhysicsWorld : public SceneSystem {
   public:
     static constexpr float kStepSeconds = 1.0f / 50.0f;
     static constexpr int kMaxStepsPerFrame = 5;
@@ -152,14 +155,18 @@ class PhysicsWorld : public SceneSystem, private b2ContactListener, private b2Co
     void moveCollider(Collider& c, BodyRecord* to);
     void wakeAround(const std::vector<b2Fixture*>& fixtures);
 
-    void BeginContact(b2Contact* contact) override;
-    void EndContact(b2Contact* contact) override;
-    bool ShouldCollide(b2Fixture* a, b2Fixture* b) override;
+    // Box2D's contact hooks, called through Box2D (PhysicsWorld.cpp), which keeps Box2D's
+    // headers out of everything that includes this one.
+    struct Box2D;
+    void BeginContact(b2Contact* contact);
+    void EndContact(b2Contact* contact);
+    bool ShouldCollide(b2Fixture* a, b2Fixture* b);
     void touch(b2Contact* contact, int delta);
 
     Scene& scene_;
     PhysicsSettings settings_;
-    b2World world_;
+    std::unique_ptr<Box2D> box2d_;
+    b2World& world_;  // box2d_'s world
     double accumulator_ = 0;
     uint64_t stepCount_ = 0;
     uint64_t nextSerial_ = 1;

@@ -1,5 +1,7 @@
 #include "engine/physics/RigidBody.h"
 
+#include <box2d/box2d.h>
+
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"

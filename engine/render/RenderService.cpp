@@ -10,6 +10,7 @@
 #include "engine/physics/Tilemap.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDrawer.h"
+#include "engine/render/GeometryBatch.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/SortingLayer.h"
 #include "engine/render/SpriteRenderer.h"

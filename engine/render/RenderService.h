@@ -8,16 +8,18 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/render/FontCache.h"
-#include "engine/render/GeometryBatch.h"
 #include "engine/render/TextureCache.h"
 #include "engine/render/WorldView.h"
 
-struct SDL_Window;
+struct SDL_Rect;
 struct SDL_Renderer;
 struct SDL_Surface;
+struct SDL_Texture;
+struct SDL_Window;
 
 namespace gh {
 
+class GeometryBatch;
 class SpriteRenderer;
 class TilemapRenderer;
 
