@@ -252,6 +252,7 @@ struct SettingsStore::Impl {
     fs::path file;
     std::string name;  // for messages
     Stmt select, replace, has, clear, all;
+    int depth = 0;  // transactions open, outermost first
 
     Impl(Db connection, fs::path path)
         : db(std::move(connection)),
@@ -284,6 +285,58 @@ struct SettingsStore::Impl {
         throw StoreError("progress store " + name + ": " + what + ": " + sqlite3_errmsg(db.get()));
     }
 
+    void exec(const char* sql, const char* what) {
+        if (sqlite3_exec(db.get(), sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail(what);
+    }
+
+    // A failed statement may end the whole transaction (disk full, I/O error); writes after
+    // that would each commit on their own, so the group refuses them.
+    void checkGroupAlive() {
+        if (depth > 0 && sqlite3_get_autocommit(db.get())) {
+            throw StoreError("progress store " + name +
+                             ": the transaction was undone after an earlier error");
+        }
+    }
+
+    void begin() {
+        checkGroupAlive();
+        // IMMEDIATE: the write lock up front, so the group cannot fail halfway for want of it.
+        exec(depth == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT nested", "cannot start a transaction");
+        ++depth;
+    }
+
+    void commit() {
+        --depth;
+        if (depth > 0) {
+            checkGroupAlive();
+            exec("RELEASE nested", "cannot commit a transaction");
+            return;
+        }
+        if (sqlite3_get_autocommit(db.get())) {
+            throw StoreError("progress store " + name +
+                             ": the transaction was undone after an earlier error");
+        }
+        if (sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+            std::string message = sqlite3_errmsg(db.get());
+            if (!sqlite3_get_autocommit(db.get()))
+                sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+            throw StoreError("progress store " + name +
+                             ": cannot commit a transaction: " + message);
+        }
+    }
+
+    // Called while an exception is on its way out: never throws. What SQLite cannot undo here
+    // its journal undoes on the next open.
+    void rollback() noexcept {
+        --depth;
+        if (sqlite3_get_autocommit(db.get())) return;  // already undone by SQLite
+        if (depth == 0) {
+            sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
+        } else {
+            sqlite3_exec(db.get(), "ROLLBACK TO nested; RELEASE nested", nullptr, nullptr, nullptr);
+        }
+    }
+
     void bindKey(sqlite3_stmt* s, std::string_view key) {
         if (sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT) !=
             SQLITE_OK) {
@@ -308,6 +361,7 @@ struct SettingsStore::Impl {
     // Writes one row; the column of `type` is bound by bindValue, the others stay NULL.
     template <class BindValue>
     void write(std::string_view key, const char* type, BindValue&& bindValue) {
+        checkGroupAlive();
         sqlite3_stmt* s = replace.get();
         StmtUse use(s);
         bindKey(s, key);
@@ -399,9 +453,21 @@ bool SettingsStore::hasKey(std::string_view key) const {
 }
 
 void SettingsStore::deleteAll() {
+    impl_->checkGroupAlive();
     sqlite3_stmt* s = impl_->clear.get();
     StmtUse use(s);
     if (sqlite3_step(s) != SQLITE_DONE) impl_->fail("cannot delete every key");
+}
+
+void SettingsStore::transaction(const std::function<void()>& work) {
+    impl_->begin();
+    try {
+        work();
+    } catch (...) {
+        impl_->rollback();
+        throw;
+    }
+    impl_->commit();
 }
 
 std::vector<SettingsStore::Entry> SettingsStore::entries() const {

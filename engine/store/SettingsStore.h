@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -26,7 +27,8 @@ class StoreError : public std::runtime_error {
 // is 0); writing a key with another type replaces its value and type.
 //
 // Every write is durable when it returns: each one is its own transaction, committed with a
-// full sync, so a process killed at any moment keeps everything already written.
+// full sync, so a process killed at any moment keeps everything already written. A group of
+// writes that belong together goes in transaction(): all of them are kept, or none.
 // A failing read or write (disk full, file damaged while running) throws StoreError.
 //
 // Single-threaded, like the game. A moved-from store may only be destroyed or assigned to.
@@ -40,6 +42,7 @@ class SettingsStore {
         std::string key;
         std::string type;  // "int", "float" or "string"
         std::variant<std::int32_t, float, std::string> value;
+        bool operator==(const Entry&) const = default;
     };
 
     // Opens (or creates) dir/progress.db, creating dir if missing. A file that is not a
@@ -64,6 +67,13 @@ class SettingsStore {
 
     bool hasKey(std::string_view key) const;
     void deleteAll();
+
+    // Runs `work` as one transaction: its writes become durable together when it returns, and
+    // an exception out of `work` undoes all of them (and is rethrown). Reads inside see the
+    // writes made so far. A transaction inside another one is a savepoint: its failure undoes
+    // only its own writes, and what it wrote is durable only when the outermost one commits.
+    // Throws StoreError when the transaction cannot start or commit (nothing is kept then).
+    void transaction(const std::function<void()>& work);
 
     // Every key with its type and value, ordered by key (for the state dump).
     std::vector<Entry> entries() const;

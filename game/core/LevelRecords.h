@@ -7,7 +7,8 @@ class SettingsStore;
 
 namespace gemhop {
 
-// The progress writes of finishing a level and of starting a new game.
+// The progress writes of finishing a level and of starting a new game, each one transaction:
+// a process killed at any moment leaves all of its writes or none.
 class LevelRecords {
   public:
     LevelRecords() = delete;

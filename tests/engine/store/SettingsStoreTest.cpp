@@ -162,6 +162,59 @@ TEST_F(Store, DeleteAllRemovesEveryKeyAndTheStoreGoesOn) {
     EXPECT_EQ(store.getInt("Lifes"), 4);
 }
 
+TEST_F(Store, ATransactionKeepsAllItsWritesOrNone) {
+    store.setInt("Lifes", 3);
+    store.transaction([&] {
+        store.setInt("Gems", 5);
+        store.deleteAll();
+        EXPECT_FALSE(store.hasKey("Gems"));  // reads inside see the group's writes
+        store.setInt("Lifes", 4);
+        EXPECT_EQ(store.getInt("Lifes"), 4);
+    });
+    ASSERT_EQ(store.entries().size(), 1u);
+    EXPECT_EQ(store.getInt("Lifes"), 4);
+
+    struct Refused {};
+    EXPECT_THROW(store.transaction([&] {
+        store.deleteAll();
+        store.setString("CurrentLevel", "Level2");
+        throw Refused{};
+    }),
+                 Refused);
+    ASSERT_EQ(store.entries().size(), 1u);
+    EXPECT_EQ(store.getInt("Lifes"), 4);
+
+    // Afterwards writes are single again, and a new group works.
+    store.setInt("Gems", 1);
+    store.transaction([&] { store.setInt("Gems", 2); });
+    EXPECT_EQ(store.getInt("Gems"), 2);
+}
+
+TEST_F(Store, ANestedTransactionFailsAloneAndCommitsWithTheOuterOne) {
+    store.transaction([&] {
+        store.setInt("outer", 1);
+        EXPECT_THROW(store.transaction([&] {
+            store.setInt("inner", 1);
+            store.setInt("outer", 2);
+            throw std::runtime_error("inner fails");
+        }),
+                     std::runtime_error);
+        EXPECT_EQ(store.getInt("outer"), 1);
+        EXPECT_FALSE(store.hasKey("inner"));
+        store.transaction([&] { store.setInt("second", 2); });
+    });
+    EXPECT_EQ(store.getInt("outer"), 1);
+    EXPECT_EQ(store.getInt("second"), 2);
+
+    // A nested group that succeeded goes when its outer group fails.
+    EXPECT_THROW(store.transaction([&] {
+        store.transaction([&] { store.setInt("nested", 1); });
+        throw 7;
+    }),
+                 int);
+    EXPECT_FALSE(store.hasKey("nested"));
+}
+
 TEST_F(StoreFolder, CreatesAMissingFolderAndKeepsValuesAcrossReopening) {
     const fs::path nested = dir / "a" / "b";
     {
@@ -197,7 +250,16 @@ TEST_F(StoreFolder, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
         store.setInt("Lifes", 2);
         store.setString("CurrentLevel", "Level3");
         store.setFloat("Level3_time", 44.25f);
-        raise(SIGKILL);
+        store.transaction([&] {
+            store.setInt("Level3_gems", 5);
+            store.setInt("Gems", 12);
+        });
+        // Killed inside a group: none of it may stay.
+        store.transaction([&] {
+            store.setInt("Level4_unlocked", 1);
+            store.setInt("Gems", 99);
+            raise(SIGKILL);
+        });
         _exit(0);  // not reached
     }
     int status = 0;
@@ -209,6 +271,9 @@ TEST_F(StoreFolder, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
     EXPECT_EQ(store.getInt("Lifes"), 2);
     EXPECT_EQ(store.getString("CurrentLevel"), "Level3");
     EXPECT_EQ(store.getFloat("Level3_time"), 44.25f);
+    EXPECT_EQ(store.getInt("Level3_gems"), 5);
+    EXPECT_EQ(store.getInt("Gems"), 12);
+    EXPECT_FALSE(store.hasKey("Level4_unlocked"));
     EXPECT_FALSE(log.contains("damaged"));
 }
 
@@ -283,6 +348,33 @@ TEST_F(StoreFolder, AStoreFromANewerReleaseIsRefusedAndLeftAlone) {
     ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 1", nullptr, nullptr, nullptr), SQLITE_OK);
     sqlite3_close(db);
     EXPECT_EQ(SettingsStore::openFile(dir, log).getInt("Lifes"), 9);
+}
+
+// SQLite itself may end a transaction on an error (here a trigger's RAISE(ROLLBACK), like a full
+// disk). A group that carries on after catching that must not have its later writes committed
+// one by one.
+TEST_F(StoreFolder, AGroupThatSQLiteUndidRefusesItsLaterWrites) {
+    SettingsStore store = SettingsStore::openFile(dir, log);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TRIGGER boom AFTER INSERT ON settings WHEN NEW.key = 'boom'"
+                           " BEGIN SELECT RAISE(ROLLBACK, 'disk full'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    store.setInt("Lifes", 3);
+    EXPECT_THROW(store.transaction([&] {
+        store.setInt("Gems", 1);
+        EXPECT_THROW(store.setInt("boom", 1), StoreError);
+        store.setInt("Lifes", 0);
+    }),
+                 StoreError);
+    EXPECT_EQ(store.getInt("Lifes"), 3);
+    EXPECT_FALSE(store.hasKey("Gems"));
+    store.transaction([&] { store.setInt("Gems", 2); });
+    EXPECT_EQ(store.getInt("Gems"), 2);
 }
 
 }  // namespace

@@ -246,5 +246,24 @@ TEST_F(Progress, ANewGameLeavesExactlyNoGemsAndFourLives) {
     EXPECT_EQ(settings().getString("CurrentLevel"), "");
 }
 
+// A write that fails part-way (a full disk, say) leaves the progress as it was: no level marked
+// completed without its gems, no wiped store without lives.
+TEST_F(Progress, ACompletionOrANewGameThatFailsPartWayWritesNothing) {
+    DataManager::SetLifesCount(2);
+    LevelRecords::recordCompletion(settings(), "Level1", 3, 40.0f);
+    const auto before = settings().entries();
+    ASSERT_EQ(sqlite3_exec(watcher,
+                           "CREATE TRIGGER refuse BEFORE INSERT ON settings"
+                           " WHEN NEW.key IN ('Gems', 'Lifes')"
+                           " BEGIN SELECT RAISE(ABORT, 'disk full'); END;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+
+    EXPECT_THROW(LevelRecords::recordCompletion(settings(), "Level2", 5, 20.0f), gh::StoreError);
+    EXPECT_EQ(settings().entries(), before);
+    EXPECT_THROW(LevelRecords::startNewGame(settings()), gh::StoreError);
+    EXPECT_EQ(settings().entries(), before);
+}
+
 }  // namespace
 }  // namespace gemhop
