@@ -8,6 +8,7 @@
 #include "engine/input/InputModule.h"
 #include "engine/physics/PhysicsModule.h"
 #include "engine/render/RenderModule.h"
+#include "engine/tiles/TilesModule.h"
 #include "engine/tween/TweenModule.h"
 #include "engine/ui/UIModule.h"
 
@@ -15,6 +16,7 @@ namespace gh {
 
 void installEngine(Runtime& runtime) {
     SceneLoader::install(runtime);
+    installTiles(runtime);
     installPhysics(runtime);
     installTween(runtime);
     installRender(runtime);

@@ -6,8 +6,6 @@
 #include "engine/physics/CircleCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
-#include "engine/physics/TileMapData.h"
-#include "engine/physics/Tilemap.h"
 #include "engine/physics/TilemapCollider.h"
 
 namespace gh {
@@ -19,13 +17,9 @@ void installPhysics(Runtime& runtime) {
     BoxCollider::registerType(r);
     CircleCollider::registerType(r);
     CapsuleCollider::registerType(r);
-    Tilemap::registerType(r);
     TilemapCollider::registerType(r);
     runtime.addSystem<PhysicsWorld>(
         [settings](Scene& scene) { return std::make_unique<PhysicsWorld>(scene, settings); });
-    runtime.addAssetLoader<TileMapData>([](Scene& scene, const std::string& path) {
-        return TileMapData::load(scene.runtime().content(), path);
-    });
 }
 
 }  // namespace gh

@@ -1,6 +1,6 @@
 #pragma once
 #include "engine/physics/Collider.h"
-#include "engine/physics/TileMapData.h"
+#include "engine/tiles/TileMapData.h"
 
 namespace gh {
 

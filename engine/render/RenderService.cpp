@@ -7,7 +7,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "engine/physics/Tilemap.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDrawer.h"
 #include "engine/render/GeometryBatch.h"
@@ -15,6 +14,7 @@
 #include "engine/render/SortingLayer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/TilemapRenderer.h"
+#include "engine/tiles/Tilemap.h"
 
 namespace gh {
 

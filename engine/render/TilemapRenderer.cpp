@@ -1,8 +1,8 @@
 #include "engine/render/TilemapRenderer.h"
 
 #include "engine/core/Scene.h"
-#include "engine/physics/Tilemap.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/tiles/Tilemap.h"
 
 namespace gh {
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/Runtime.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/physics/TileMapData.h"
-#include "engine/physics/Tilemap.h"
 #include "engine/physics/TilemapCollider.h"
+#include "engine/tiles/TileMapData.h"
+#include "engine/tiles/Tilemap.h"
 #include "tests/engine/physics/PhysicsTestSupport.h"
 
 namespace gh::test {

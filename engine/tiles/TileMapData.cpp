@@ -1,4 +1,4 @@
-#include "engine/physics/TileMapData.h"
+#include "engine/tiles/TileMapData.h"
 
 #include <zlib.h>
 

@@ -2,7 +2,7 @@
 #include "engine/core/AssetRef.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/physics/TileMapData.h"
+#include "engine/tiles/TileMapData.h"
 
 namespace gh {
 

@@ -1,4 +1,4 @@
-#include "engine/physics/Tilemap.h"
+#include "engine/tiles/Tilemap.h"
 
 #include "engine/core/Registry.h"
 
