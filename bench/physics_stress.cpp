@@ -5,6 +5,8 @@
 //   Episode: a fresh scene, then 2 s of frames at 60 fps (100 steps) while everything falls,
 //            passes the triggers and piles up.
 //   Settled: one frame of a scene whose bodies have come to rest (mostly asleep).
+//   Sleeping: one frame of 100 boxes asleep on a floor, where the runtime should add nothing.
+//   Teardown: replacing a scene whose tile map is a checkerboard (a rectangle per cell).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
@@ -110,6 +112,43 @@ void loadStress(gh::Runtime& rt) {
     rt.replaceScene(gh::SceneLoader::loadSceneText(rt, sceneJson(), "stress.json", "Stress"));
 }
 
+constexpr int kSleepers = 100;
+
+std::string sleepingJson() {
+    std::string s = R"({"objects": [ { "id": "floor", "layer": "Ground", "position": [0, -0.5, 0],
+        "components": [ { "type": "BoxCollider", "size": [400, 1] } ] })";
+    for (int i = 0; i < kSleepers; ++i)
+        s += R"(, { "id": "s)" + std::to_string(i) + R"(", "layer": "Player", "position": [)" +
+             std::to_string(-150.0f + 3.0f * i) +
+             R"(, 0.4, 0], "components": [ { "type": "RigidBody" },
+                { "type": "BoxCollider", "size": [0.8, 0.8] } ] })";
+    return s + "]}";
+}
+
+// A checkerboard of side x side/2 cells: nothing merges, every cell is a rectangle.
+void writeCheckerboard(int side) {
+    const int w = side, h = side / 2;
+    std::string data;
+    data.reserve(static_cast<size_t>(w) * h * 2);
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) {
+            if (!data.empty()) data += ',';
+            data += (r + c) % 2 ? '1' : '0';
+        }
+    std::ofstream(contentDir() / ("maps/checker" + std::to_string(side) + ".tmj"))
+        << R"({"type": "map", "orientation": "orthogonal", "width": )" << w
+        << R"(, "height": )" << h << R"(, "tilewidth": 16, "tileheight": 16,
+              "tilesets": [{"firstgid": 1, "source": "tiles.tsj"}],
+              "layers": [{"type": "tilelayer", "name": "Ground", "width": )"
+        << w << R"(, "height": )" << h << R"(, "data": [)" << data << "]}]}";
+}
+
+std::string checkerboardJson(int side) {
+    return R"({"objects": [ { "id": "ground", "layer": "Ground",
+        "components": [ { "type": "Tilemap", "map": "maps/checker)" +
+           std::to_string(side) + R"(.tmj" }, { "type": "TilemapCollider" } ] } ]})";
+}
+
 // ---- the same world in plain Box2D ----
 
 struct CountingListener : b2ContactListener {
@@ -185,6 +224,38 @@ struct RawWorld {
     }
 };
 
+// 100 boxes asleep on a floor.
+struct RawSleepers {
+    b2World world{b2Vec2(0, -9.81f)};
+    RawSleepers() {
+        b2BodyDef gd;
+        gd.position.Set(0, -0.5f);
+        b2PolygonShape floor;
+        floor.SetAsBox(200, 0.5f);
+        world.CreateBody(&gd)->CreateFixture(&floor, 0);
+        for (int i = 0; i < kSleepers; ++i) {
+            b2BodyDef bd;
+            bd.type = b2_dynamicBody;
+            bd.position.Set(-150.0f + 3.0f * i, 0.4f);
+            b2Body* b = world.CreateBody(&bd);
+            b2PolygonShape box;
+            box.SetAsBox(0.4f, 0.4f);
+            b2FixtureDef fd;
+            fd.shape = &box;
+            fd.density = 1;
+            fd.friction = 0.4f;
+            b->CreateFixture(&fd);
+        }
+    }
+};
+
+int awakeBodies(const b2World& world) {
+    int awake = 0;
+    for (const b2Body* b = world.GetBodyList(); b; b = b->GetNext())
+        awake += b->GetType() == b2_dynamicBody && b->IsAwake();
+    return awake;
+}
+
 // ---- benchmarks ----
 
 void BM_Episode_Runtime(benchmark::State& state) {
@@ -228,12 +299,47 @@ void BM_Settled_RawBox2D(benchmark::State& state) {
     RawWorld raw;
     for (int i = 0; i < 900; ++i) raw.frame(kFrame);
     for (auto _ : state) raw.frame(kFrame);
-    int awake = 0;
-    for (const b2Body* b = raw.world.GetBodyList(); b; b = b->GetNext())
-        awake += b->GetType() == b2_dynamicBody && b->IsAwake();
-    state.counters["awake"] = awake;
+    state.counters["awake"] = awakeBodies(raw.world);
 }
 BENCHMARK(BM_Settled_RawBox2D)->Unit(benchmark::kMicrosecond);
+
+// A frame of 60 fps has one step in most frames and none in some; 50 frames hold 50 steps
+// either way, so both sides are timed over the same second of simulated time.
+void BM_Sleeping_Runtime(benchmark::State& state) {
+    auto rt = makeRuntime();
+    rt->replaceScene(gh::SceneLoader::loadSceneText(*rt, sleepingJson(), "sleep.json", "Sleep"));
+    for (int i = 0; i < 300; ++i) rt->frame(kFrame);
+    for (auto _ : state)
+        for (int i = 0; i < 50; ++i) rt->frame(gh::PhysicsWorld::kStepSeconds);
+}
+BENCHMARK(BM_Sleeping_Runtime)->Unit(benchmark::kMicrosecond);
+
+void BM_Sleeping_RawBox2D(benchmark::State& state) {
+    RawSleepers raw;
+    for (int i = 0; i < 300; ++i) raw.world.Step(gh::PhysicsWorld::kStepSeconds, 8, 3);
+    for (auto _ : state)
+        for (int i = 0; i < 50; ++i) raw.world.Step(gh::PhysicsWorld::kStepSeconds, 8, 3);
+    state.counters["awake"] = awakeBodies(raw.world);
+}
+BENCHMARK(BM_Sleeping_RawBox2D)->Unit(benchmark::kMicrosecond);
+
+// Scene changes away from a large tile map: the loading is not timed, the teardown is.
+void BM_Teardown_Checkerboard(benchmark::State& state) {
+    const int side = static_cast<int>(state.range(0));
+    writeCheckerboard(side);
+    auto rt = makeRuntime();
+    for (auto _ : state) {
+        state.PauseTiming();
+        rt->replaceScene(gh::SceneLoader::loadSceneText(*rt, checkerboardJson(side),
+                                                        "checker.json", "Checker"));
+        rt->frame(gh::PhysicsWorld::kStepSeconds);  // a step: the level as it is in play
+        auto empty = rt->newScene("Empty");
+        state.ResumeTiming();
+        rt->replaceScene(std::move(empty));
+    }
+    state.counters["rects"] = side * side / 4;
+}
+BENCHMARK(BM_Teardown_Checkerboard)->Arg(64)->Arg(256)->Arg(512)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
