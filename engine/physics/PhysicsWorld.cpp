@@ -627,7 +627,10 @@ void PhysicsWorld::buildFixtures(Collider& c) {
 void PhysicsWorld::destroyFixtures(Collider& c) {
     if (!c.owner_) return;
     b2Body* body = c.owner_->body;
-    for (b2Fixture* f : c.fixtures_) body->DestroyFixture(f);  // ends its contacts at once
+    // Newest first: Box2D keeps a body's fixtures newest first and finds each one by walking
+    // that list, so the other order takes quadratic time on a tile map of many rectangles.
+    for (auto f = c.fixtures_.rbegin(); f != c.fixtures_.rend(); ++f)
+        body->DestroyFixture(*f);  // ends its contacts at once
     c.fixtures_.clear();
     applyMass(*c.owner_);
 }
