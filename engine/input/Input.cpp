@@ -13,11 +13,6 @@ namespace {
 constexpr int kHorizontal = 0;
 constexpr int kVertical = 1;
 
-void requireJump(std::string_view button) {
-    if (!Input::isButtonName(button))
-        throw std::invalid_argument("unknown input button \"" + std::string(button) + "\"");
-}
-
 // Of several sources for one axis, the one pushed furthest wins (the first on a tie).
 float strongest(std::initializer_list<float> values) {
     float best = 0;
@@ -56,6 +51,19 @@ int32_t Input::keyCode(std::string_view name) {
     return SDL_GetKeyFromName(std::string(name).c_str());
 }
 
+int Input::buttonIndex(std::string_view name) {
+    if (name == "Jump") return kJump;
+    if (name == "Submit") return kSubmit;
+    if (name == "Cancel") return kCancel;
+    return -1;
+}
+
+const Input::ButtonState& Input::buttonState(std::string_view name) const {
+    const int i = buttonIndex(name);
+    if (i < 0) throw std::invalid_argument("unknown input button \"" + std::string(name) + "\"");
+    return buttons_[i];
+}
+
 int Input::axisIndex(std::string_view axis) {
     if (axis == "Horizontal") return kHorizontal;
     if (axis == "Vertical") return kVertical;
@@ -66,7 +74,8 @@ void Input::beginFrame() {
     pointers_.clear();
     keysDown_.clear();
     keysUp_.clear();
-    jumpDown_ = jumpUp_ = false;
+    for (ButtonState& b : buttons_) b.down = b.up = false;
+    hover_.reset();
     lostFocus_ = gainedFocus_ = false;
     widgetPresses_ = std::move(widgetUpsNext_);
     widgetUpsNext_.clear();
@@ -124,7 +133,11 @@ void Input::handle(const SDL_Event& e) {
             break;
         }
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || mouseAsTouch_ || !mouseDown_) break;
+            if (e.motion.which == SDL_TOUCH_MOUSEID || mouseAsTouch_) break;
+            if (!mouseDown_) {
+                hover_ = Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                break;
+            }
             pointerEvent(-1, PointerInput::Move,
                          Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
@@ -152,11 +165,13 @@ void Input::handle(const SDL_Event& e) {
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) {
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A ||
+                e.cbutton.button == SDL_CONTROLLER_BUTTON_B) {
                 auto it = pads_.find(e.cbutton.which);
                 if (it == pads_.end()) break;
-                it->second.a = e.type == SDL_CONTROLLERBUTTONDOWN;
-                updateJump();
+                const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                (e.cbutton.button == SDL_CONTROLLER_BUTTON_A ? it->second.a : it->second.b) = down;
+                updateButtons();
             } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
                 // Start is the pad's Escape, so a controller can pause the game.
                 keyEvent(SDLK_ESCAPE, e.type == SDL_CONTROLLERBUTTONDOWN);
@@ -175,15 +190,28 @@ void Input::keyEvent(int32_t code, bool down) {
         if (!keysHeld_.erase(code)) return;
         keysUp_.insert(code);
     }
-    updateJump();
+    updateButtons();
 }
 
-void Input::updateJump() {
-    bool held = keysHeld_.count(SDLK_SPACE) > 0;
-    for (auto& [id, pad] : pads_) held = held || pad.a;
-    if (held && !jumpHeld_) jumpDown_ = true;
-    if (!held && jumpHeld_) jumpUp_ = true;
-    jumpHeld_ = held;
+void Input::updateButtons() {
+    auto keyHeld = [this](int32_t k) { return keysHeld_.count(k) > 0; };
+    bool a = false, b = false;
+    for (auto& [id, pad] : pads_) {
+        a = a || pad.a;
+        b = b || pad.b;
+    }
+    const bool space = keyHeld(SDLK_SPACE);
+    const std::array<bool, kButtons> held{
+        space || keyHeld(SDLK_UP) || keyHeld(SDLK_w) || a,
+        keyHeld(SDLK_RETURN) || keyHeld(SDLK_KP_ENTER) || space || a,
+        keyHeld(SDLK_ESCAPE) || b,
+    };
+    for (int i = 0; i < kButtons; ++i) {
+        ButtonState& s = buttons_[i];
+        if (held[i] && !s.held) s.down = true;
+        if (!held[i] && s.held) s.up = true;
+        s.held = held[i];
+    }
 }
 
 int Input::fingerSlot(int64_t touch, int64_t finger, bool create) {
@@ -247,7 +275,7 @@ void Input::closeController(int32_t instanceId) {
     if (it == pads_.end()) return;
     SDL_GameControllerClose(it->second.controller);
     pads_.erase(it);
-    updateJump();
+    updateButtons();
 }
 
 float Input::stick(int16_t raw) const {
@@ -288,18 +316,15 @@ float Input::axisRaw(std::string_view axis) const {
 }
 
 bool Input::buttonDown(std::string_view b) const {
-    requireJump(b);
-    return jumpDown_;
+    return buttonState(b).down;
 }
 
 bool Input::button(std::string_view b) const {
-    requireJump(b);
-    return jumpHeld_;
+    return buttonState(b).held;
 }
 
 bool Input::buttonUp(std::string_view b) const {
-    requireJump(b);
-    return jumpUp_;
+    return buttonState(b).up;
 }
 
 bool Input::keyDown(std::string_view name) const {
@@ -358,6 +383,10 @@ void Input::injectPointer(int id, PointerInput::Phase phase, Vec2 windowPos) {
         else
             injectedPointers_.insert(id);
     });
+}
+
+void Input::injectHover(Vec2 windowPos) {
+    injected_.push_back([this, windowPos] { hover_ = windowPos; });
 }
 
 void Input::injectFocus(bool hasFocus) {

@@ -72,7 +72,9 @@ class Input : public Service {
     // analog values; a value set with setAxis counts too. The strongest source wins.
     // Throws std::invalid_argument for another name.
     float axisRaw(std::string_view axis) const;
-    // Button "Jump": space or a controller's A. Went down / is held / went up this frame.
+    // Buttons: "Jump" (space, Up, W or a controller's A), and for menus "Submit" (Enter, keypad
+    // Enter, space or A) and "Cancel" (Escape, or a controller's B or Start). Went down / is
+    // held / went up this frame. Throws std::invalid_argument for another name.
     bool buttonDown(std::string_view button) const;
     bool button(std::string_view button) const;
     bool buttonUp(std::string_view button) const;
@@ -83,13 +85,16 @@ class Input : public Service {
     bool keyUp(std::string_view name) const;
     // SDL's key code for a name, or 0 when there is no such key.
     static int32_t keyCode(std::string_view name);
-    // Whether a name is one of the buttons ("Jump").
-    static bool isButtonName(std::string_view name) { return name == "Jump"; }
+    // Whether a name is one of the buttons ("Jump", "Submit", "Cancel").
+    static bool isButtonName(std::string_view name) { return buttonIndex(name) >= 0; }
 
     // Pointers: this frame's downs, moves and ups in arrival order, and those down now.
     // Emulated mouse events that SDL makes from touches are dropped, so a tap counts once.
     const std::vector<PointerInput>& pointers() const { return pointers_; }
     const std::vector<HeldPointer>& heldPointers() const { return held_; }
+    // Where the mouse went this frame with no button down (window pixels), or none when it
+    // did not move: hovering, which shows the focus on menus.
+    std::optional<Vec2> hover() const { return hover_; }
 
     // Focus: the window lost or gained focus, or the app went to the background or came
     // back, this frame. Listeners hear each change once (at the input stage), with the new
@@ -117,6 +122,8 @@ class Input : public Service {
     // Holds an axis at a value (-1..1) until changed; see axisRaw.
     void setAxis(std::string_view axis, float value);
     void injectPointer(int id, PointerInput::Phase phase, Vec2 windowPos);
+    // The mouse moves to a window position with no button down (see hover).
+    void injectHover(Vec2 windowPos);
     void injectFocus(bool hasFocus);
     void setScriptedJoystick(std::optional<float> value);
     // Presses a widget by path (see WidgetPress): Down next frame, Up the frame after.
@@ -137,14 +144,20 @@ class Input : public Service {
   private:
     struct Pad {
         _SDL_GameController* controller = nullptr;
-        bool a = false;
+        bool a = false, b = false;
     };
+    struct ButtonState {
+        bool held = false, down = false, up = false;
+    };
+    enum { kJump, kSubmit, kCancel, kButtons };
     static int axisIndex(std::string_view axis);
+    static int buttonIndex(std::string_view name);
+    const ButtonState& buttonState(std::string_view name) const;
     void handle(const SDL_Event& e);
     void keyEvent(int32_t code, bool down);
     void pointerEvent(int id, PointerInput::Phase phase, Vec2 pos);
     void focusEvent(bool focused);
-    void updateJump();
+    void updateButtons();
     void openController(int deviceIndex);
     void closeController(int32_t instanceId);
     void sampleControllers();
@@ -158,7 +171,7 @@ class Input : public Service {
 
     std::set<int32_t> keysHeld_, keysDown_, keysUp_;
     std::vector<int32_t> tappedKeys_;  // injected taps, let go at the next input stage
-    bool jumpHeld_ = false, jumpDown_ = false, jumpUp_ = false;
+    std::array<ButtonState, kButtons> buttons_{};
 
     std::map<int32_t, Pad> pads_;  // by joystick instance id
     std::array<float, 2> padAxes_{};
@@ -169,6 +182,7 @@ class Input : public Service {
     std::vector<HeldPointer> held_;
     std::set<int> injectedPointers_;
     bool mouseDown_ = false;
+    std::optional<Vec2> hover_;
     std::vector<std::pair<std::pair<int64_t, int64_t>, int>> fingers_;  // (touch, finger) -> id
     Vec2 fallbackWindowSize_{1280, 720};
 

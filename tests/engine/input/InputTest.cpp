@@ -179,6 +179,40 @@ TEST_F(InputTest, JumpButtonFromSpace) {
     EXPECT_THROW(input->buttonDown("Fire"), std::invalid_argument);
 }
 
+TEST_F(InputTest, KeysOfTheJumpAndMenuButtons) {
+    struct Case {
+        SDL_Keycode key;
+        bool jump, submit, cancel;
+    };
+    const Case cases[] = {
+        {SDLK_SPACE, true, true, false},     {SDLK_UP, true, false, false},
+        {SDLK_w, true, false, false},        {SDLK_RETURN, false, true, false},
+        {SDLK_KP_ENTER, false, true, false}, {SDLK_ESCAPE, false, false, true},
+        {SDLK_DOWN, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(SDL_GetKeyName(c.key));
+        pushKey(c.key, true);
+        rt.frames(1);
+        EXPECT_EQ(input->buttonDown("Jump"), c.jump);
+        EXPECT_EQ(input->buttonDown("Submit"), c.submit);
+        EXPECT_EQ(input->buttonDown("Cancel"), c.cancel);
+        pushKey(c.key, false);
+        rt.frames(1);
+        EXPECT_EQ(input->buttonUp("Submit"), c.submit);
+    }
+    // Space and Up held together: Jump stays held until both let go.
+    pushKey(SDLK_SPACE, true);
+    pushKey(SDLK_UP, true);
+    pushKey(SDLK_SPACE, false);
+    rt.frames(1);
+    EXPECT_TRUE(input->button("Jump"));
+    EXPECT_FALSE(input->button("Submit"));
+    pushKey(SDLK_UP, false);
+    rt.frames(1);
+    EXPECT_TRUE(input->buttonUp("Jump"));
+}
+
 TEST_F(InputTest, FingersArePointersInWindowPixelsAndEmulatedMouseEventsAreDropped) {
     // Headless, the window is the render surface: the widget system keeps the two in step.
     rt->service<RenderService>()->setHeadlessSize(800, 400);
@@ -328,6 +362,18 @@ TEST(InputControllerTest, SticksWithDeadZoneDpadAndAButton) {
     rt.frame(0.01f);
     EXPECT_EQ(input.axisRaw("Horizontal"), -1);
     EXPECT_TRUE(input.buttonDown("Jump"));
+    EXPECT_TRUE(input.buttonDown("Submit"));
+    SDL_JoystickSetVirtualButton(js, SDL_CONTROLLER_BUTTON_DPAD_LEFT, 0);
+    SDL_JoystickSetVirtualButton(js, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 1);
+    SDL_JoystickSetVirtualButton(js, SDL_CONTROLLER_BUTTON_B, 1);
+    rt.frame(0.01f);
+    EXPECT_EQ(input.axisRaw("Vertical"), -1);
+    EXPECT_TRUE(input.buttonDown("Cancel"));
+    EXPECT_FALSE(input.buttonDown("Jump"));
+    SDL_JoystickSetVirtualButton(js, SDL_CONTROLLER_BUTTON_DPAD_DOWN, 0);
+    SDL_JoystickSetVirtualButton(js, SDL_CONTROLLER_BUTTON_B, 0);
+    rt.frame(0.01f);
+    EXPECT_TRUE(input.buttonUp("Cancel"));
     SDL_JoystickSetVirtualButton(js, SDL_CONTROLLER_BUTTON_START, 1);
     rt.frame(0.01f);
     EXPECT_TRUE(input.keyDown("Escape")) << "Start pauses like Escape";
