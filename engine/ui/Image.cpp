@@ -10,25 +10,29 @@
 namespace gh {
 
 void Image::draw(const CanvasPainter& p, Color tint) {
-    const Color c = tinted(color, tint, state().alpha);
+    drawSprite(p, sprite, state().rect, tinted(color, tint, state().alpha), preserveAspect);
+}
+
+void Image::drawSprite(const CanvasPainter& p, const Sprite* picture, const Rect& rect, Color c,
+                       bool keepAspect) {
     if (c.a <= 0) return;
     float x, y, w, h;
-    p.toPixels(state().rect, x, y, w, h);
-    if (!sprite) {
+    p.toPixels(rect, x, y, w, h);
+    if (!picture) {
         p.render.fillRect(x, y, w, h, c);
         return;
     }
-    const TextureCache::Entry& tex = p.render.textures().get(sprite->image);
+    const TextureCache::Entry& tex = p.render.textures().get(picture->image);
     if (!tex.texture) return;
-    if (preserveAspect && sprite->w > 0 && sprite->h > 0) {
-        const float fit = std::min(w / sprite->w, h / sprite->h);
-        const float fw = sprite->w * fit, fh = sprite->h * fit;
+    if (keepAspect && picture->w > 0 && picture->h > 0) {
+        const float fit = std::min(w / picture->w, h / picture->h);
+        const float fw = picture->w * fit, fh = picture->h * fit;
         x += (w - fw) * 0.5f;
         y += (h - fh) * 0.5f;
         w = fw;
         h = fh;
     }
-    const SDL_Rect src{sprite->x, sprite->y, sprite->w, sprite->h};
+    const SDL_Rect src{picture->x, picture->y, picture->w, picture->h};
     p.render.drawTexture(tex.texture, &src, x, y, w, h, c);
 }
 

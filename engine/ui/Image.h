@@ -13,6 +13,9 @@ class Image : public Graphic {
     bool preserveAspect = false;
 
     void draw(const CanvasPainter& painter, Color tint) override;
+    // Draws a sprite (or with none, fills) over a canvas rectangle in a colour.
+    static void drawSprite(const CanvasPainter& painter, const Sprite* picture, const Rect& rect,
+                           Color color, bool keepAspect = false);
 };
 
 }  // namespace gh

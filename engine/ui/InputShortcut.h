@@ -7,9 +7,9 @@
 namespace gh {
 
 // Presses its widget when one of its keys or input buttons goes down, so a touch interface is
-// also playable from a keyboard or a game controller ("Jump": space or the pad's A presses the
-// jump button). The press reaches the widget like a tap, on the next frame, and works while the
-// game is paused.
+// also playable from a keyboard or a game controller ("Jump": space, Up, W or the pad's A
+// press the jump button). The press reaches the widget like a tap, on the next frame, and
+// works while the game is paused, but not while a menu it is not part of is open (FocusGroup).
 class InputShortcut : public Component {
   public:
     std::vector<std::string> keys;     // SDL key names: "Space", "Return", "P"

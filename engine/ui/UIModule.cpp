@@ -6,6 +6,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/FixedJoystick.h"
+#include "engine/ui/FocusGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputShortcut.h"
 #include "engine/ui/PanelGroup.h"
@@ -63,6 +64,7 @@ void installUI(Runtime& runtime) {
         .field("OnPointerDown", &Button::OnPointerDown)
         .field("OnClick", &Button::OnClick)
         .field("normalColor", &Button::normalColor)
+        .field("highlightedColor", &Button::highlightedColor)
         .field("pressedColor", &Button::pressedColor)
         .field("disabledColor", &Button::disabledColor)
         .op("SetInteractable", &Button::SetInteractable);
@@ -83,6 +85,8 @@ void installUI(Runtime& runtime) {
                     return "\"" + button + "\" is not an input button";
             return "";
         });
+
+    FocusGroup::registerType(r);
 
     runtime.addSystem<UISystem>([](Scene& s) { return std::make_unique<UISystem>(s); });
     if (auto* render = runtime.service<RenderService>())

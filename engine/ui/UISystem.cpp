@@ -1,6 +1,9 @@
 #include "engine/ui/UISystem.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
+#include <utility>
 
 #include "engine/core/Runtime.h"
 #include "engine/input/Input.h"
@@ -8,7 +11,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasPainter.h"
+#include "engine/ui/FocusGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/PanelGroup.h"
 #include "engine/ui/PointerDragHandler.h"
 #include "engine/ui/RectTransform.h"
@@ -21,7 +26,22 @@ namespace {
 // reacts to it.
 bool passive(Component* c) {
     return dynamic_cast<RectTransform*>(c) || dynamic_cast<Graphic*>(c) ||
-           dynamic_cast<PanelGroup*>(c) || dynamic_cast<Canvas*>(c);
+           dynamic_cast<PanelGroup*>(c) || dynamic_cast<Canvas*>(c) || dynamic_cast<FocusGroup*>(c);
+}
+
+// The pointer that a key's or controller's press of the focused button holds; below every
+// finger, the mouse and the input script's presses.
+constexpr int kFocusPointer = -1000000;
+// A direction counts once the stick (or a key, or the d-pad) is past the first value, and
+// until it falls below the second.
+constexpr float kDirectionOn = 0.5f, kDirectionOff = 0.3f;
+// Held, it moves the focus again after the delay, then at the interval (real seconds).
+constexpr float kRepeatDelay = 0.4f, kRepeatInterval = 0.12f;
+
+bool isWithin(const SceneObject* o, const SceneObject* ancestor) {
+    for (; o; o = o->parent())
+        if (o == ancestor) return true;
+    return false;
 }
 
 }  // namespace
@@ -37,6 +57,14 @@ void UISystem::add(Canvas* c) {
 
 void UISystem::remove(Canvas* c) {
     std::erase(canvases_, c);
+}
+
+void UISystem::add(FocusGroup* g) {
+    if (std::find(menus_.begin(), menus_.end(), g) == menus_.end()) menus_.push_back(g);
+}
+
+void UISystem::remove(FocusGroup* g) {
+    std::erase(menus_, g);
 }
 
 std::vector<Canvas*> UISystem::sortedCanvases() const {
@@ -152,9 +180,8 @@ SceneObject* UISystem::pointerTarget(Vec2 pixels) {
 }
 
 SceneObject* UISystem::holder(int pointerId) const {
-    for (const Hold& h : holds_)
-        if (h.pointerId == pointerId) return h.target.get();
-    return nullptr;
+    auto it = holds_.find(pointerId);
+    return it == holds_.end() ? nullptr : it->second.target.get();
 }
 
 PointerEvent UISystem::event(int pointerId, Vec2 pixels, Vec2 window, const Canvas* canvas) const {
@@ -195,30 +222,28 @@ void UISystem::deliverDrag(SceneObject& target, const PointerEvent& e) {
 void UISystem::press(int pointerId, Vec2 pixels, Vec2 window) {
     // A second down for a held pointer: the first hold lifts, so nothing stays pressed.
     if (holder(pointerId)) release(pointerId, pixels, window);
-    std::erase_if(holds_, [&](const Hold& h) { return h.pointerId == pointerId; });
+    holds_.erase(pointerId);
     const Node* n = hit(pixels);
     if (!n) return;  // on no widget: the pointer is nobody's
     SceneObject* target = n->interactable ? receiver(*n) : nullptr;
     // Swallowed taps are held too, so their moves and their up reach nothing beneath.
-    holds_.push_back({pointerId, target, n->canvas, pixels});
+    holds_[pointerId] = {pointerId, target, n->canvas, pixels};
     if (target) deliverDown(*target, event(pointerId, pixels, window, n->canvas));
 }
 
 void UISystem::move(int pointerId, Vec2 pixels, Vec2 window) {
-    for (Hold& h : holds_) {
-        if (h.pointerId != pointerId) continue;
-        h.pixels = pixels;
-        if (SceneObject* t = h.target.get())
-            deliverDrag(*t, event(pointerId, pixels, window, h.canvas.get()));
-        return;
-    }
+    auto it = holds_.find(pointerId);
+    if (it == holds_.end()) return;
+    Hold& h = it->second;
+    h.pixels = pixels;
+    if (SceneObject* t = h.target.get())
+        deliverDrag(*t, event(pointerId, pixels, window, h.canvas.get()));
 }
 
 void UISystem::release(int pointerId, Vec2 pixels, Vec2 window) {
-    auto it = std::find_if(holds_.begin(), holds_.end(),
-                           [&](const Hold& h) { return h.pointerId == pointerId; });
+    auto it = holds_.find(pointerId);
     if (it == holds_.end()) return;
-    Hold h = *it;
+    const Hold h = it->second;
     holds_.erase(it);
     if (SceneObject* t = h.target.get())
         deliverUp(*t, event(pointerId, pixels, window, h.canvas.get()));
@@ -233,12 +258,10 @@ SceneObject* UISystem::findWidget(const std::string& path) const {
 
 void UISystem::pressWidget(const std::string& path, bool down, int pointerId) {
     if (!down) {
-        for (const Hold& h : holds_)
-            if (h.pointerId == pointerId) {
-                const Vec2 at = h.pixels;
-                release(pointerId, at, at);
-                return;
-            }
+        auto it = holds_.find(pointerId);
+        if (it == holds_.end()) return;
+        const Vec2 at = it->second.pixels;
+        release(pointerId, at, at);
         return;
     }
     if (stale_) layout();
@@ -248,12 +271,17 @@ void UISystem::pressWidget(const std::string& path, bool down, int pointerId) {
         scene_.runtime().log().warn("press: no widget \"" + path + "\" on an active canvas");
         return;
     }
-    const Vec2 at = n->canvas->toPixels(n->rect.center());
+    hold(*n, pointerId);
+}
+
+// A pointer goes down in the middle of a widget, whatever lies above it.
+void UISystem::hold(const Node& n, int pointerId) {
+    const Vec2 at = n.canvas->toPixels(n.rect.center());
     if (holder(pointerId)) release(pointerId, at, at);
-    std::erase_if(holds_, [&](const Hold& h) { return h.pointerId == pointerId; });
-    SceneObject* target = n->interactable ? receiver(*n) : nullptr;
-    holds_.push_back({pointerId, target, n->canvas, at});
-    if (target) deliverDown(*target, event(pointerId, at, at, n->canvas));
+    holds_.erase(pointerId);
+    SceneObject* target = n.interactable ? receiver(n) : nullptr;
+    holds_[pointerId] = {pointerId, target, n.canvas, at};
+    if (target) deliverDown(*target, event(pointerId, at, at, n.canvas));
 }
 
 void UISystem::afterLateUpdate() {
@@ -268,6 +296,14 @@ void UISystem::afterLateUpdate() {
     }
     layout();
     if (!input_) return;
+    // The focused button that a key pressed last frame comes up: a click, as from a tap.
+    if (std::exchange(focusPressHeld_, false)) {
+        auto it = holds_.find(kFocusPointer);
+        if (it != holds_.end()) {
+            const Vec2 at = it->second.pixels;
+            release(kFocusPointer, at, at);
+        }
+    }
     for (const PointerInput& p : input_->pointers()) {
         const Vec2 px = render_ ? render_->windowToPixels(p.windowPos) : p.windowPos;
         switch (p.phase) {
@@ -284,18 +320,209 @@ void UISystem::afterLateUpdate() {
     }
     for (const WidgetPress& w : input_->widgetPresses())
         pressWidget(w.path, w.phase == PointerInput::Down, w.pointerId);
+    navigate();
 }
 
 void UISystem::draw(RenderService& render) {
     layout();
-    const Canvas* current = nullptr;
+    const SceneObject* highlighted = highlight_.get();
     for (const Node& n : nodes_) {
-        if (n.firstGraphic == n.endGraphic) continue;
-        if (n.canvas != current) current = n.canvas;
-        const CanvasPainter painter{render, *current, current->scale(), current->rect().h};
+        const bool focus = n.object == highlighted;
+        if (n.firstGraphic == n.endGraphic && !focus) continue;
+        const CanvasPainter painter{render, *n.canvas, n.canvas->scale(), n.canvas->rect().h};
         const Color tint = n.button ? n.button->tint() : Color{};
         for (size_t i = n.firstGraphic; i < n.endGraphic; ++i) graphics_[i]->draw(painter, tint);
+        // Over the button, under its label.
+        if (focus) drawHighlight(painter, n);
     }
+}
+
+bool UISystem::shortcutAllowed(const SceneObject& o) const {
+    // Read now, not from the last navigation: a menu opened earlier in this frame counts.
+    for (const FocusGroup* g : menus_) {
+        if (isWithin(&o, &g->object())) continue;
+        // Before its first layout an opened menu counts as open.
+        if (!g->state().laidOut || menuOpen(*g)) return false;
+    }
+    return true;
+}
+
+bool UISystem::menuOpen(const FocusGroup& g) const {
+    const WidgetState& s = g.state();
+    return g.isActiveAndEnabled() && s.laidOut && s.alpha > 0 && s.interactable && s.blocksRaycasts;
+}
+
+// The buttons that can take the focus in the menu at nodes_[menuNode], in tree order: active,
+// visible, interactable, not inside another menu.
+std::vector<const UISystem::Node*> UISystem::focusables(size_t menuNode) const {
+    std::vector<const Node*> out;
+    const SceneObject* menu = nodes_[menuNode].object;
+    const SceneObject* inner = nullptr;  // a menu inside this one, whose buttons are its own
+    for (size_t i = menuNode + 1; i < nodes_.size() && isWithin(nodes_[i].object, menu); ++i) {
+        const Node& n = nodes_[i];
+        if (inner && isWithin(n.object, inner)) continue;
+        inner = nullptr;
+        if (auto* g = n.object->getComponent<FocusGroup>(); g && g->enabled()) {
+            inner = n.object;
+            continue;
+        }
+        const Button* b = n.button;
+        if (b && b->isActiveAndEnabled() && b->isInteractable() && n.alpha > 0 &&
+            n.blocksRaycasts && n.rect.w > 0 && n.rect.h > 0)
+            out.push_back(&n);
+    }
+    return out;
+}
+
+UISystem::Direction UISystem::heldDirection() const {
+    const float h = input_->axisRaw("Horizontal"), v = input_->axisRaw("Vertical");
+    const float on = heldDirection_ == Direction::None ? kDirectionOn : kDirectionOff;
+    if (std::max(std::fabs(h), std::fabs(v)) < on) return Direction::None;
+    if (std::fabs(h) > std::fabs(v)) return h > 0 ? Direction::Right : Direction::Left;
+    return v > 0 ? Direction::Up : Direction::Down;
+}
+
+// The button nearest to `from` in a direction: straight ahead counts more than sideways, and
+// a button level with it (overlapping across the move) is straight ahead.
+const UISystem::Node* UISystem::neighbour(const Node& from, Direction d,
+                                          const std::vector<const Node*>& items) {
+    const bool vertical = d == Direction::Up || d == Direction::Down;
+    const float sign = d == Direction::Up || d == Direction::Right ? 1.0f : -1.0f;
+    const Vec2 c = from.rect.center();
+    const Node* best = nullptr;
+    float bestScore = 0;
+    for (const Node* n : items) {
+        if (n == &from) continue;
+        const Vec2 delta = n->rect.center() - c;
+        const float along = sign * (vertical ? delta.y : delta.x);
+        if (along <= 0.5f) continue;
+        const bool level =
+            vertical ? n->rect.x < from.rect.x + from.rect.w && from.rect.x < n->rect.x + n->rect.w
+                     : n->rect.y < from.rect.y + from.rect.h && from.rect.y < n->rect.y + n->rect.h;
+        const float across = level ? 0 : std::fabs(vertical ? delta.x : delta.y);
+        const float score = along + 2 * across;
+        if (!best || score < bestScore) {
+            best = n;
+            bestScore = score;
+        }
+    }
+    return best;
+}
+
+// The focusable button a pointer at these drawing pixels is on, if any.
+const UISystem::Node* UISystem::focusTarget(Vec2 pixels, const std::vector<const Node*>& items) {
+    const Node* n = hit(pixels);
+    SceneObject* target = n && n->interactable ? receiver(*n) : nullptr;
+    for (const Node* item : items)
+        if (target && item->object == target) return item;
+    return nullptr;
+}
+
+void UISystem::navigate() {
+    if (stale_) layout();
+    // The topmost open menu: the one drawn last.
+    FocusGroup* top = nullptr;
+    size_t topNode = 0;
+    bool topWasOpen = false;
+    for (FocusGroup* g : menus_) {
+        const bool wasOpen = g->open_;
+        g->open_ = false;
+        if (!menuOpen(*g)) continue;
+        const Node* n = nodeOf(&g->object());
+        if (!n) continue;
+        g->open_ = true;
+        if (!wasOpen) g->selected = nullptr;  // opening: the default takes the focus
+        const size_t i = static_cast<size_t>(n - nodes_.data());
+        if (!top || i > topNode) {
+            top = g;
+            topNode = i;
+            topWasOpen = wasOpen;
+        }
+    }
+    // Keys act on a menu from the frame after it became the active one, so the key that opened
+    // it (Escape on the pause menu) does not also work it.
+    const bool settled = top && topWasOpen && activeMenu_.get() == top;
+    activeMenu_ = top;
+
+    // A direction moves once as it is pressed, then again while held.
+    const Direction d = heldDirection();
+    bool step = false;
+    if (d != heldDirection_) {
+        heldDirection_ = d;
+        repeatIn_ = kRepeatDelay;
+        step = d != Direction::None;
+    } else if (d != Direction::None) {
+        repeatIn_ -= scene_.unscaledDeltaTime();
+        if (repeatIn_ <= 0) {
+            repeatIn_ = kRepeatInterval;
+            step = true;
+        }
+    }
+    if (!top) {
+        setHighlight(nullptr, nullptr);
+        return;
+    }
+
+    const std::vector<const Node*> items = focusables(topNode);
+    auto find = [&](const SceneObject* o) -> const Node* {
+        for (const Node* n : items)
+            if (n->object == o) return n;
+        return nullptr;
+    };
+    const Node* current = find(top->selected.get());
+    if (!current) current = find(top->firstSelected.get());
+    if (!current && !items.empty()) current = items.front();
+
+    // The pointer: hovering over a button, or pressing it, focuses it.
+    if (std::optional<Vec2> at = input_->hover()) {
+        const Vec2 px = render_ ? render_->windowToPixels(*at) : *at;
+        if (const Node* n = focusTarget(px, items)) current = n;
+    }
+    for (const PointerInput& p : input_->pointers()) {
+        if (p.phase != PointerInput::Down) continue;
+        const Vec2 px = render_ ? render_->windowToPixels(p.windowPos) : p.windowPos;
+        if (const Node* n = focusTarget(px, items)) current = n;
+    }
+
+    if (settled && current && step)
+        if (const Node* n = neighbour(*current, d, items)) current = n;
+    SceneObject* focus = current ? current->object : nullptr;
+    top->selected = focus;
+    setHighlight(top, focus);
+    if (!settled) return;
+    const bool alt = input_->key("Left Alt") || input_->key("Right Alt");  // full screen
+    if (current && input_->buttonDown("Submit") && !alt) {
+        hold(*current, kFocusPointer);
+        focusPressHeld_ = true;
+    } else if (input_->buttonDown("Cancel") && !top->OnBack.empty()) {
+        stale_ = true;
+        top->OnBack.fire();
+    }
+}
+
+void UISystem::setHighlight(FocusGroup* menu, SceneObject* o) {
+    Button* b = o ? o->getComponent<Button>() : nullptr;
+    if (Button* old = focusedButton_.get(); old && old != b) old->focused_ = false;
+    if (b) b->focused_ = true;
+    focusedButton_ = b;
+    highlight_ = menu ? o : nullptr;
+}
+
+void UISystem::drawHighlight(const CanvasPainter& p, const Node& n) const {
+    const FocusGroup* menu = activeMenu_.get();
+    if (!menu) return;
+    const Color c = tinted(menu->highlightColor, Color{}, n.alpha);
+    const Rect r = n.rect.grown(menu->highlightPadding);
+    if (menu->highlightSprite) {
+        Image::drawSprite(p, menu->highlightSprite, r, c);
+        return;
+    }
+    const float t = std::clamp(menu->highlightThickness, 0.0f, std::min(r.w, r.h) * 0.5f);
+    if (t <= 0) return;
+    Image::drawSprite(p, nullptr, {r.x, r.y, r.w, t}, c);
+    Image::drawSprite(p, nullptr, {r.x, r.y + r.h - t, r.w, t}, c);
+    Image::drawSprite(p, nullptr, {r.x, r.y + t, t, r.h - 2 * t}, c);
+    Image::drawSprite(p, nullptr, {r.x + r.w - t, r.y + t, t, r.h - 2 * t}, c);
 }
 
 }  // namespace gh

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Events.h"
@@ -12,10 +13,12 @@ namespace gh {
 
 class Button;
 class Canvas;
+class FocusGroup;
 class Graphic;
 class Widget;
 class Input;
 class RenderService;
+struct CanvasPainter;
 class Scene;
 
 // The widgets of one scene. At frame stage 7 it lays every canvas out for the screen and
@@ -26,7 +29,9 @@ class Scene;
 // finger is its own pointer. A pointer lands on the first object, from the hit one up to
 // the canvas, that carries a component other than layout, graphics and panel groups, and
 // goes to all of that object's components, unless a panel group above forbids interaction
-// (then the tap is swallowed). At stage 8 it draws the canvases over the world.
+// (then the tap is swallowed). Then it moves the focus of the topmost open menu (see
+// FocusGroup) by keys, controllers and the pointer, and presses or backs out of it. At stage 8
+// it draws the canvases over the world, the focus highlight included.
 class UISystem final : public SceneSystem {
   public:
     explicit UISystem(Scene& scene);
@@ -46,6 +51,16 @@ class UISystem final : public SceneSystem {
 
     void add(Canvas* c);
     void remove(Canvas* c);
+    void add(FocusGroup* g);
+    void remove(FocusGroup* g);
+
+    // The menu that keys and controllers work (the topmost open one at the last navigation),
+    // and the object its focus is on; null when there is none.
+    FocusGroup* activeMenu() const { return activeMenu_.get(); }
+    SceneObject* focused() const { return highlight_.get(); }
+    // Whether an input shortcut on this object may press it now: not while a menu it is not
+    // part of is active (a jump key must not reach the level behind the pause screen).
+    bool shortcutAllowed(const SceneObject& o) const;
     uint64_t nextSequence() { return ++sequence_; }
 
   private:
@@ -70,6 +85,7 @@ class UISystem final : public SceneSystem {
     const Node* hit(Vec2 pixels);
     SceneObject* receiver(const Node& n) const;
     const Node* nodeOf(const SceneObject* o) const;
+    void hold(const Node& n, int pointerId);
     void press(int pointerId, Vec2 pixels, Vec2 window);
     void move(int pointerId, Vec2 pixels, Vec2 window);
     void release(int pointerId, Vec2 pixels, Vec2 window);
@@ -81,6 +97,18 @@ class UISystem final : public SceneSystem {
     PointerEvent event(int pointerId, Vec2 pixels, Vec2 window, const Canvas* canvas) const;
     std::vector<Canvas*> sortedCanvases() const;
 
+    // Focus navigation.
+    enum class Direction { None, Up, Down, Left, Right };
+    void navigate();
+    Direction heldDirection() const;
+    bool menuOpen(const FocusGroup& g) const;
+    std::vector<const Node*> focusables(size_t menuNode) const;
+    const Node* focusTarget(Vec2 pixels, const std::vector<const Node*>& items);
+    static const Node* neighbour(const Node& from, Direction d,
+                                 const std::vector<const Node*>& items);
+    void setHighlight(FocusGroup* menu, SceneObject* o);
+    void drawHighlight(const CanvasPainter& painter, const Node& n) const;
+
     Scene& scene_;
     Input* input_ = nullptr;
     RenderService* render_ = nullptr;
@@ -89,9 +117,17 @@ class UISystem final : public SceneSystem {
     std::vector<Canvas*> canvases_;
     std::vector<Node> nodes_;
     std::vector<Graphic*> graphics_;
-    std::vector<Hold> holds_;
+    std::unordered_map<int, Hold> holds_;  // by pointer id
     std::vector<Ref<Widget>> laidOut_;
     bool stale_ = false;  // a delivery may have changed the widgets since the layout
+
+    std::vector<FocusGroup*> menus_;
+    Ref<FocusGroup> activeMenu_;
+    Ref<SceneObject> highlight_;
+    Ref<Button> focusedButton_;
+    bool focusPressHeld_ = false;  // a key's press of the focused button, let go next frame
+    Direction heldDirection_ = Direction::None;
+    float repeatIn_ = 0;  // seconds until a held direction moves the focus again
 };
 
 }  // namespace gh
