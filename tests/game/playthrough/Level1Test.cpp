@@ -10,6 +10,7 @@
 #include "engine/app/Program.h"
 #include "engine/audio/AudioService.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/ui/UISystem.h"
 #include "game/GameTypes.h"
 #include "game/core/DataManager.h"
 #include "game/core/PauseMenu.h"
@@ -168,6 +169,32 @@ TEST(Level1, EscapePausesEverythingAndAJumpPressedMeanwhileWaits) {
     EXPECT_EQ(l.plays("#audio/sfx10"), 1);
     EXPECT_GT(l.player().position().y, held.y + 0.5f);
     EXPECT_GT(l.player().position().x, held.x + 0.5f);
+}
+
+TEST(Level1, ThePauseScreenWorksFromTheKeyboard) {
+    Level1 l(
+        "0.5 key Escape\n0.6 key Down\n0.7 key Down\n0.8 key Down\n0.9 key W\n1.0 key Up\n"
+        "1.1 key Space\n"
+        "1.5 key Escape\n1.6 key S\n1.7 key Return\n");
+    UISystem& ui = l.rt.scene().system<UISystem>();
+    auto focused = [&] { return ui.focused() ? ui.focused()->id() : std::string(); };
+    l.runTo(0.55);
+    ASSERT_TRUE(PauseMenu::instance->_isPaused);
+    EXPECT_EQ(focused(), "resume");
+    const char* after[] = {"levelSelect", "mainMenu", "mainMenu", "levelSelect", "resume"};
+    for (int i = 0; i < 5; ++i) {
+        l.runTo(0.65 + 0.1 * i);
+        EXPECT_EQ(focused(), after[i]) << i;
+    }
+    l.runTo(1.2);
+    EXPECT_FALSE(PauseMenu::instance->_isPaused) << "Space pressed Resume";
+    EXPECT_EQ(focused(), "");
+    l.runTo(1.45);
+    EXPECT_EQ(l.plays("#audio/sfx10"), 0) << "and did not also jump";
+    l.runTo(1.55);
+    EXPECT_EQ(focused(), "resume") << "each opening starts at Resume";
+    l.runTo(1.8);
+    EXPECT_TRUE(l.rt->log().contains("scenes/WorldMap.json")) << "Return pressed Level select";
 }
 
 TEST(Level1, TheProgramRunsTheLevelHeadlessAndDumpsWhatHappened) {
