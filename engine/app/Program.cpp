@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 
 #include "engine/app/Engine.h"
 #include "engine/render/RenderService.h"
+#include "engine/store/DataFolderLock.h"
 #include "engine/store/StoreService.h"
 
 namespace gh {
@@ -179,6 +181,17 @@ bool writeDump(Runtime& runtime, const fs::path& file) {
 }  // namespace
 
 int runProgram(const ProgramOptions& options, const GameHooks& game) {
+    // One game per data folder, held until the program ends; a second one stops here, before
+    // it opens a window.
+    std::optional<DataFolderLock> folder;
+    try {
+        folder.emplace(
+            DataFolderLock::acquire(options.dataDir.empty() ? userDataDir() : options.dataDir));
+    } catch (const StoreError& e) {
+        std::fprintf(stderr, "gemhop: %s\n", e.what());
+        return 1;
+    }
+
     Runtime::Options ro;
     ro.content = options.content;
     ro.headless = options.headless;
@@ -198,9 +211,8 @@ int runProgram(const ProgramOptions& options, const GameHooks& game) {
 
     StoreService* store = nullptr;
     try {
-        fs::path dir = options.dataDir.empty() ? userDataDir() : options.dataDir;
-        store = &runtime.addService(
-            std::make_unique<StoreService>(SettingsStore::openFile(dir, runtime.log())));
+        store = &runtime.addService(std::make_unique<StoreService>(
+            SettingsStore::openFile(*folder, SettingsStore::kFileName, runtime.log())));
     } catch (const StoreError& e) {
         std::fprintf(stderr, "gemhop: %s\n", e.what());
         return 1;

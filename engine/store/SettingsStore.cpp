@@ -1,16 +1,16 @@
 #include "engine/store/SettingsStore.h"
 
 #include <sqlite3.h>
-#include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <ctime>
 #include <limits>
 #include <system_error>
+#include <thread>
 
 #include "engine/core/Log.h"
+#include "engine/store/DataFolderLock.h"
 
 namespace gh {
 
@@ -85,10 +85,16 @@ float columnFloat(sqlite3_stmt* s, int col) {
     return static_cast<float>(sqlite3_column_double(s, col));
 }
 
+// Brings the store to kSchemaVersion in one transaction. The version is read after the write
+// lock is taken, so a second process that upgraded the file first is seen and not redone.
 void migrate(sqlite3* db, const std::string& name) {
     auto fail = [&](const std::string& what) {
-        throw StoreError("progress store " + name + ": " + what + ": " + sqlite3_errmsg(db));
+        std::string message = sqlite3_errmsg(db);
+        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw StoreError("store " + name + ": " + what + ": " + message);
     };
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail("cannot start the schema upgrade");
     auto readVersion = [&] {
         sqlite3_stmt* raw = nullptr;
         if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &raw, nullptr) != SQLITE_OK)
@@ -98,31 +104,28 @@ void migrate(sqlite3* db, const std::string& name) {
         return sqlite3_column_int(s.get(), 0);
     };
 
-    int version = readVersion();
+    const int version = readVersion();
     if (version > SettingsStore::kSchemaVersion) {
-        throw StoreError("progress store " + name +
+        sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw StoreError("store " + name +
                          " was written by a newer version of the game"
                          " (schema " +
                          std::to_string(version) + ", this build knows up to " +
                          std::to_string(SettingsStore::kSchemaVersion) + ")");
     }
     for (int v = version; v < SettingsStore::kSchemaVersion; ++v) {
-        if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail("cannot start the schema upgrade");
         if (sqlite3_exec(db, kMigrations[static_cast<size_t>(v)], nullptr, nullptr, nullptr) !=
             SQLITE_OK) {
-            std::string message = sqlite3_errmsg(db);
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            throw StoreError("progress store " + name + ": schema upgrade from version " +
-                             std::to_string(v) + " failed: " + message);
+            fail("schema upgrade from version " + std::to_string(v) + " failed");
         }
-        if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
-            fail("cannot commit the schema upgrade");
         if (readVersion() != v + 1) {
-            throw StoreError("progress store " + name + ": schema step " + std::to_string(v) +
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            throw StoreError("store " + name + ": schema step " + std::to_string(v) +
                              " did not set its version");
         }
     }
+    if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK)
+        fail("cannot commit the schema upgrade");
 }
 
 // Runs the integrity check, which is also the first read of the file. Returns an empty string
@@ -134,7 +137,7 @@ std::string damageOf(sqlite3* db, const std::string& name) {
     Stmt s(raw);
     if (isDamage(rc)) return sqlite3_errmsg(db);
     if (rc != SQLITE_OK) {
-        throw StoreError("progress store " + name + " cannot be read: " + sqlite3_errmsg(db));
+        throw StoreError("store " + name + " cannot be read: " + sqlite3_errmsg(db));
     }
     std::string report;
     while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
@@ -147,7 +150,7 @@ std::string damageOf(sqlite3* db, const std::string& name) {
     }
     if (isDamage(rc)) return sqlite3_errmsg(db);
     if (rc != SQLITE_DONE) {
-        throw StoreError("progress store " + name + " cannot be read: " + sqlite3_errmsg(db));
+        throw StoreError("store " + name + " cannot be read: " + sqlite3_errmsg(db));
     }
     return report;
 }
@@ -161,11 +164,11 @@ Db openFileConnection(const fs::path& file, std::string& damage) {
         sqlite3_open_v2(name.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) {
-        throw StoreError("cannot open progress store " + name + ": " + errorText(raw, rc));
+        throw StoreError("cannot open store " + name + ": " + errorText(raw, rc));
     }
     sqlite3_extended_result_codes(db.get(), 1);
     if (sqlite3_db_readonly(db.get(), "main") == 1) {
-        throw StoreError("progress store " + name + " is read-only");
+        throw StoreError("store " + name + " is read-only");
     }
     sqlite3_busy_timeout(db.get(), 2000);
 
@@ -178,12 +181,16 @@ Db openFileConnection(const fs::path& file, std::string& damage) {
 
     // WAL: a commit is one append and one sync. Where WAL is unavailable SQLite stays on its
     // rollback journal, which is just as durable with synchronous=FULL.
-    if (sqlite3_exec(db.get(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr) !=
-            SQLITE_OK ||
-        sqlite3_exec(db.get(), "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr) !=
-            SQLITE_OK) {
-        throw StoreError("progress store " + name +
-                         " cannot be set up: " + sqlite3_errmsg(db.get()));
+    // Switching the journal does not wait on the busy timeout while another connection to the
+    // file (a second game reaching it through a link) is mid-transaction; wait here instead.
+    for (int tries = 0; tries < 100; ++tries) {
+        rc = sqlite3_exec(db.get(), "PRAGMA journal_mode = WAL", nullptr, nullptr, nullptr);
+        if ((rc & 0xff) != SQLITE_BUSY) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (rc != SQLITE_OK || sqlite3_exec(db.get(), "PRAGMA synchronous = FULL", nullptr, nullptr,
+                                        nullptr) != SQLITE_OK) {
+        throw StoreError("store " + name + " cannot be set up: " + sqlite3_errmsg(db.get()));
     }
     migrate(db.get(), name);
     return db;
@@ -216,8 +223,8 @@ fs::path setAside(const fs::path& file) {
         std::error_code ec;
         fs::rename(from, to, ec);
         if (ec) {
-            throw StoreError("cannot move damaged progress store " + from.string() + " to " +
-                             to.string() + ": " + ec.message());
+            throw StoreError("cannot move damaged store " + from.string() + " to " + to.string() +
+                             ": " + ec.message());
         }
     };
     move(file, aside);
@@ -226,23 +233,6 @@ fs::path setAside(const fs::path& file) {
         if (fs::exists(companion)) move(companion, aside.string() + suffix);
     }
     return aside;
-}
-
-void ensureFolder(const fs::path& dir) {
-    if (dir.empty()) throw StoreError("progress store folder is not set");
-    std::error_code ec;
-    fs::create_directories(dir, ec);
-    if (ec) {
-        throw StoreError("cannot create progress store folder " + dir.string() + ": " +
-                         ec.message());
-    }
-    if (!fs::is_directory(dir, ec)) {
-        throw StoreError("progress store folder " + dir.string() + " is not a folder");
-    }
-    if (::access(dir.c_str(), W_OK) != 0) {
-        throw StoreError("progress store folder " + dir.string() +
-                         " is not writable: " + std::generic_category().message(errno));
-    }
 }
 
 }  // namespace
@@ -282,7 +272,7 @@ struct SettingsStore::Impl {
     }
 
     [[noreturn]] void fail(const std::string& what) const {
-        throw StoreError("progress store " + name + ": " + what + ": " + sqlite3_errmsg(db.get()));
+        throw StoreError("store " + name + ": " + what + ": " + sqlite3_errmsg(db.get()));
     }
 
     void exec(const char* sql, const char* what) {
@@ -293,7 +283,7 @@ struct SettingsStore::Impl {
     // that would each commit on their own, so the group refuses them.
     void checkGroupAlive() {
         if (depth > 0 && sqlite3_get_autocommit(db.get())) {
-            throw StoreError("progress store " + name +
+            throw StoreError("store " + name +
                              ": the transaction was undone after an earlier error");
         }
     }
@@ -313,15 +303,14 @@ struct SettingsStore::Impl {
             return;
         }
         if (sqlite3_get_autocommit(db.get())) {
-            throw StoreError("progress store " + name +
+            throw StoreError("store " + name +
                              ": the transaction was undone after an earlier error");
         }
         if (sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
             std::string message = sqlite3_errmsg(db.get());
             if (!sqlite3_get_autocommit(db.get()))
                 sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
-            throw StoreError("progress store " + name +
-                             ": cannot commit a transaction: " + message);
+            throw StoreError("store " + name + ": cannot commit a transaction: " + message);
         }
     }
 
@@ -377,19 +366,23 @@ SettingsStore::SettingsStore(SettingsStore&&) noexcept = default;
 SettingsStore& SettingsStore::operator=(SettingsStore&&) noexcept = default;
 SettingsStore::~SettingsStore() = default;
 
-SettingsStore SettingsStore::openFile(const fs::path& dir, Log& log) {
-    ensureFolder(dir);
-    const fs::path file = dir / kFileName;
+SettingsStore SettingsStore::openFile(const DataFolderLock& folder, std::string_view fileName,
+                                      Log& log) {
+    const fs::path name(fileName);
+    if (fileName.empty() || name.has_parent_path() || name == "." || name == "..") {
+        throw StoreError("store file name \"" + std::string(fileName) +
+                         "\" is not a plain file name");
+    }
+    const fs::path file = folder.folder() / name;
     std::string damage;
     Db db = openFileConnection(file, damage);
     if (!db) {
         fs::path aside = setAside(file);
-        log.error("progress store " + file.string() + " is damaged (" + damage +
-                  "); moved it aside to " + aside.string() + " and started a fresh store");
+        log.error("store " + file.string() + " is damaged (" + damage + "); moved it aside to " +
+                  aside.string() + " and started a fresh store");
         db = openFileConnection(file, damage);
         if (!db) {
-            throw StoreError("fresh progress store " + file.string() +
-                             " is damaged too: " + damage);
+            throw StoreError("fresh store " + file.string() + " is damaged too: " + damage);
         }
     }
     return SettingsStore(std::make_unique<Impl>(std::move(db), file));
@@ -400,7 +393,7 @@ SettingsStore SettingsStore::openInMemory(Log&) {
     int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     Db db(raw);
     if (rc != SQLITE_OK) {
-        throw StoreError("cannot open an in-memory progress store: " + errorText(raw, rc));
+        throw StoreError("cannot open an in-memory store: " + errorText(raw, rc));
     }
     sqlite3_extended_result_codes(db.get(), 1);
     migrate(db.get(), "(in memory)");

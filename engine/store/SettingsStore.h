@@ -3,21 +3,17 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "engine/store/StoreError.h"
+
 namespace gh {
 
+class DataFolderLock;
 class Log;
-
-// A store that cannot be opened or written: names the folder or file and what went wrong.
-class StoreError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
-};
 
 // The persistent key-value settings store: one value per text key, a 32-bit integer, a 32-bit
 // float or a text. Backed by SQLite (one table with a column per type).
@@ -36,6 +32,7 @@ class SettingsStore {
   public:
     // Bumped by a release that changes the table; see the migration steps in the source.
     static constexpr int kSchemaVersion = 1;
+    // The file of the game's progress.
     static constexpr const char* kFileName = "progress.db";
 
     struct Entry {
@@ -45,11 +42,14 @@ class SettingsStore {
         bool operator==(const Entry&) const = default;
     };
 
-    // Opens (or creates) dir/progress.db, creating dir if missing. A file that is not a
-    // database or fails the integrity check is reported in the log, moved aside under a
-    // timestamped name and replaced by a fresh, empty store. Throws StoreError when the folder
-    // cannot be created or written, or the file cannot be opened.
-    static SettingsStore openFile(const std::filesystem::path& dir, Log& log);
+    // Opens (or creates) the store file `fileName` (a plain name, such as kFileName) in the
+    // locked folder; holding the lock makes this process the only one that upgrades or repairs
+    // the file, and the lock must stay held for as long as the store is in use. A file that is
+    // not a database or fails the integrity check is reported in the log, moved aside under a
+    // timestamped name and replaced by a fresh, empty store. Throws StoreError when the file
+    // cannot be opened or upgraded.
+    static SettingsStore openFile(const DataFolderLock& folder, std::string_view fileName,
+                                  Log& log);
     // A store that lives as long as this object; for tests and tools.
     static SettingsStore openInMemory(Log& log);
 

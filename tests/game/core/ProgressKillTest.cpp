@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/store/DataFolderLock.h"
 #include "engine/store/SettingsStore.h"
 #include "game/core/LevelRecords.h"
 
@@ -91,9 +93,10 @@ TEST(ProgressKill, AKilledGameLeavesWholeCompletionsAndNewGamesOnly) {
     const char* seedText = std::getenv("GEMHOP_SEED");
     std::mt19937 rng(seedText ? static_cast<unsigned>(std::strtoul(seedText, nullptr, 10))
                               : 20240611u);
-    // A kill at any point from the start of the process (opening, creating or upgrading the
-    // store) to some dozens of operations later.
-    std::uniform_int_distribution<int> delayUs(0, 25000);
+    // One trial in four is killed counting from the start of the process (opening, creating or
+    // upgrading the store), the others counting from the store being open, so that most kills
+    // land among the operations.
+    std::uniform_int_distribution<int> delayUs(0, 20000);
     int beforeAny = 0, lastUnfinished = 0, lastLanded = 0, halfWritten = 0;
     long operations = 0;
     Entries state;
@@ -111,32 +114,44 @@ TEST(ProgressKill, AKilledGameLeavesWholeCompletionsAndNewGamesOnly) {
             close(done[0]);
             gh::Log quiet;
             quiet.setEcho(false);
-            gh::SettingsStore store = gh::SettingsStore::openFile(dir, quiet);
+            const gh::DataFolderLock lock = gh::DataFolderLock::acquire(dir);
+            gh::SettingsStore store =
+                gh::SettingsStore::openFile(lock, gh::SettingsStore::kFileName, quiet);
+            char c = 1;
+            if (write(done[1], &c, 1) != 1) _exit(4);  // open
             Operations ops(seed);
             for (int n = 0; n < 1000000; ++n) {
                 ops.applyNext(store);
-                char c = 1;
-                if (write(done[1], &c, 1) != 1) _exit(4);
+                if (write(done[1], &c, 1) != 1) _exit(4);  // one more done
             }
             _exit(0);
         }
         close(done[1]);
+        long reported = -1;  // the first byte tells that the store is open
+        if (trial % 4 != 0) {
+            char c;
+            ASSERT_EQ(read(done[0], &c, 1), 1) << "trial " << trial << ": the store did not open";
+            reported = 0;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
         kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
             << "trial " << trial << ": the child stopped by itself";
-        long reported = 0;
         char buffer[4096];
         ssize_t n;
         while ((n = read(done[0], buffer, sizeof buffer)) > 0) reported += n;
         close(done[0]);
+        reported = std::max(reported, 0L);
 
         // The store after the kill: opens clean, and equals the state after the reported
         // operations, or after one more (killed between its commit and its report).
         Entries found;
-        found = gh::SettingsStore::openFile(dir, log).entries();
+        {
+            const gh::DataFolderLock lock = gh::DataFolderLock::acquire(dir);
+            found = gh::SettingsStore::openFile(lock, gh::SettingsStore::kFileName, log).entries();
+        }
         ASSERT_TRUE(log.entries().empty()) << "trial " << trial << ": " << log.entries()[0].text;
 
         gh::SettingsStore expected = storeWith(state, log);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/store/DataFolderLock.h"
 #include "engine/store/SettingsStore.h"
 #include "game/core/DataManager.h"
 #include "game/core/LevelRecords.h"
@@ -30,7 +31,8 @@ class Progress : public testing::Test {
         std::string pattern = (fs::path(testing::TempDir()) / "gh_progress_XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         dir = pattern;
-        store.emplace(gh::SettingsStore::openFile(dir, log));
+        lock.emplace(gh::DataFolderLock::acquire(dir));
+        store.emplace(gh::SettingsStore::openFile(*lock, gh::SettingsStore::kFileName, log));
         DataManager::use(&*store);
 
         ASSERT_EQ(sqlite3_open((dir / "progress.db").c_str(), &watcher), SQLITE_OK);
@@ -46,6 +48,7 @@ class Progress : public testing::Test {
         DataManager::use(nullptr);
         sqlite3_close(watcher);
         store.reset();
+        lock.reset();
         fs::remove_all(dir);
     }
 
@@ -65,6 +68,7 @@ class Progress : public testing::Test {
 
     gh::Log log;
     fs::path dir;
+    std::optional<gh::DataFolderLock> lock;
     std::optional<gh::SettingsStore> store;
     sqlite3* watcher = nullptr;
 };
