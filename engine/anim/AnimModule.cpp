@@ -8,13 +8,7 @@
 namespace gh {
 
 void installAnim(Runtime& runtime) {
-    runtime.registry()
-        .component<Animator>("Animator")
-        .field("controller", &Animator::controller)
-        .op("SetBool", &Animator::SetBool)
-        .op("SetFloat", &Animator::SetFloat)
-        .op("SetTrigger", &Animator::SetTrigger)
-        .op("ResetTrigger", &Animator::ResetTrigger);
+    Animator::registerType(runtime.registry());
     runtime.addAssetLoader<AnimatorController>([](Scene& scene, const std::string& path) {
         return AnimatorController::parse(
             scene.runtime().content().readText(path), path,

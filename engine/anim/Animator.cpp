@@ -6,10 +6,20 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace gh {
+
+void Animator::registerType(Registry& r) {
+    r.component<Animator>("Animator")
+        .field("controller", &Animator::controller)
+        .op("SetBool", &Animator::SetBool)
+        .op("SetFloat", &Animator::SetFloat)
+        .op("SetTrigger", &Animator::SetTrigger)
+        .op("ResetTrigger", &Animator::ResetTrigger);
+}
 
 namespace {
 const std::string kNoState;

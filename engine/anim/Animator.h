@@ -9,6 +9,7 @@
 
 namespace gh {
 
+class Registry;
 struct Sprite;
 
 // Plays the state machine of an AnimatorController on its object: keeps the parameters,
@@ -23,6 +24,8 @@ struct Sprite;
 // animator and name and otherwise ignored; reading one gives false or 0.
 class Animator : public Component {
   public:
+    static void registerType(Registry& registry);
+
     AssetRef<AnimatorController> controller;
 
     void SetBool(const std::string& name, bool value);

@@ -10,15 +10,7 @@
 namespace gh {
 
 void installAudio(Runtime& runtime) {
-    runtime.registry()
-        .component<AudioSource>("AudioSource")
-        .field("clip", &AudioSource::clip)
-        .field("volume", &AudioSource::volume)
-        .field("pitch", &AudioSource::pitch)
-        .field("loop", &AudioSource::loop)
-        .field("playOnAwake", &AudioSource::playOnAwake)
-        .op("Play", &AudioSource::Play)
-        .op("Stop", &AudioSource::Stop);
+    AudioSource::registerType(runtime.registry());
 
     runtime.addAssetLoader<AudioClip>([](Scene& scene, const std::string& path) {
         return AudioClip::load(scene.runtime().content(), path);

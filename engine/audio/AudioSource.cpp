@@ -4,8 +4,20 @@
 
 #include "engine/audio/AudioService.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace gh {
+
+void AudioSource::registerType(Registry& r) {
+    r.component<AudioSource>("AudioSource")
+        .field("clip", &AudioSource::clip)
+        .field("volume", &AudioSource::volume)
+        .field("pitch", &AudioSource::pitch)
+        .field("loop", &AudioSource::loop)
+        .field("playOnAwake", &AudioSource::playOnAwake)
+        .op("Play", &AudioSource::Play)
+        .op("Stop", &AudioSource::Stop);
+}
 
 AudioSource::~AudioSource() {
     release();

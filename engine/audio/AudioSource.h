@@ -6,6 +6,7 @@
 
 namespace gh {
 
+class Registry;
 class AudioService;
 
 // Plays one clip at a time: a sound-effect slot, a character's voice, or the music (a
@@ -14,6 +15,8 @@ class AudioService;
 // loading another scene.
 class AudioSource : public Component {
   public:
+    static void registerType(Registry& registry);
+
     AssetRef<AudioClip> clip;
     float volume = 1;  // 0..1
     float pitch = 1;   // playback rate

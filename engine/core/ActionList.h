@@ -78,7 +78,7 @@ void readObjectActionList(const Json& j, ObjectActionList& out, LoadContext& ctx
 
 template <>
 struct FieldCodec<ActionList> {
-    static constexpr const char* kind = "action list";
+    static constexpr const char* valueType = "action list";
     static void read(const Json& j, ActionList& out, LoadContext& ctx) {
         readActionList(j, out, ctx);
     }
@@ -91,7 +91,7 @@ struct FieldCodec<ActionList> {
 
 template <>
 struct FieldCodec<ObjectActionList> {
-    static constexpr const char* kind = "object action list";
+    static constexpr const char* valueType = "object action list";
     static void read(const Json& j, ObjectActionList& out, LoadContext& ctx) {
         readObjectActionList(j, out, ctx);
     }

@@ -25,7 +25,7 @@ class AssetRef {
 
 template <class T>
 struct FieldCodec<AssetRef<T>> {
-    static constexpr const char* kind = "asset";
+    static constexpr const char* valueType = "asset";
     static void read(const Json& j, AssetRef<T>& out, LoadContext& ctx) {
         out = {};
         if (j.is_null()) return;

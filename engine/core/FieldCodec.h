@@ -31,7 +31,7 @@ struct FieldCodec;
 
 template <>
 struct FieldCodec<bool> {
-    static constexpr const char* kind = "bool";
+    static constexpr const char* valueType = "bool";
     static void read(const Json& j, bool& out, LoadContext& ctx) {
         if (!j.is_boolean()) ctx.fail("expected true or false, got " + jsonTypeName(j));
         out = j.get<bool>();
@@ -41,7 +41,7 @@ struct FieldCodec<bool> {
 
 template <>
 struct FieldCodec<int> {
-    static constexpr const char* kind = "int";
+    static constexpr const char* valueType = "int";
     static void read(const Json& j, int& out, LoadContext& ctx) {
         if (j.is_number_integer()) {
             auto v = j.get<int64_t>();
@@ -58,7 +58,7 @@ struct FieldCodec<int> {
 
 template <>
 struct FieldCodec<float> {
-    static constexpr const char* kind = "float";
+    static constexpr const char* valueType = "float";
     static void read(const Json& j, float& out, LoadContext& ctx) {
         if (!j.is_number()) ctx.fail("expected a number, got " + jsonTypeName(j));
         double d = j.get<double>();
@@ -71,7 +71,7 @@ struct FieldCodec<float> {
 
 template <>
 struct FieldCodec<std::string> {
-    static constexpr const char* kind = "string";
+    static constexpr const char* valueType = "string";
     static void read(const Json& j, std::string& out, LoadContext& ctx) {
         if (!j.is_string()) ctx.fail("expected a string, got " + jsonTypeName(j));
         out = j.get<std::string>();
@@ -81,21 +81,21 @@ struct FieldCodec<std::string> {
 
 template <>
 struct FieldCodec<Vec3> {
-    static constexpr const char* kind = "vector";
+    static constexpr const char* valueType = "vector";
     static void read(const Json& j, Vec3& out, LoadContext& ctx);
     static Json write(const Vec3& v, const Registry&) { return Json::array({v.x, v.y, v.z}); }
 };
 
 template <>
 struct FieldCodec<Vec2> {
-    static constexpr const char* kind = "vector2";
+    static constexpr const char* valueType = "vector2";
     static void read(const Json& j, Vec2& out, LoadContext& ctx);
     static Json write(const Vec2& v, const Registry&) { return Json::array({v.x, v.y}); }
 };
 
 template <>
 struct FieldCodec<Color> {
-    static constexpr const char* kind = "color";
+    static constexpr const char* valueType = "color";
     // [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
     static void read(const Json& j, Color& out, LoadContext& ctx);
     static Json write(const Color& c, const Registry&) { return Json::array({c.r, c.g, c.b, c.a}); }
@@ -110,7 +110,7 @@ struct LayerMask {
 
 template <>
 struct FieldCodec<LayerMask> {
-    static constexpr const char* kind = "layer mask";
+    static constexpr const char* valueType = "layer mask";
     static void read(const Json& j, LayerMask& out, LoadContext& ctx);
     static Json write(const LayerMask& m, const Registry&) { return m.bits; }
 };
@@ -118,7 +118,7 @@ struct FieldCodec<LayerMask> {
 // Enumerations are stored as their int value.
 template <class E>
 struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static constexpr const char* kind = "enum";
+    static constexpr const char* valueType = "enum";
     static void read(const Json& j, E& out, LoadContext& ctx) {
         int v = 0;
         FieldCodec<int>::read(j, v, ctx);
@@ -129,7 +129,7 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
-    static constexpr const char* kind = "array";
+    static constexpr const char* valueType = "array";
     static void read(const Json& j, std::vector<T>& out, LoadContext& ctx) {
         if (!j.is_array()) ctx.fail("expected an array, got " + jsonTypeName(j));
         out.clear();
@@ -151,7 +151,7 @@ struct FieldCodec<std::vector<T>> {
 // reference names the object; the component is the first of the field's type on it.
 template <class T>
 struct FieldCodec<Ref<T>> {
-    static constexpr const char* kind = "reference";
+    static constexpr const char* valueType = "reference";
     static void read(const Json& j, Ref<T>& out, LoadContext& ctx) {
         out = nullptr;
         if (j.is_null()) return;

@@ -146,7 +146,12 @@ std::vector<std::string> Registry::check() const {
         for (auto& f : t->fields) {
             if (!fieldNames.insert(f.name).second)
                 problems.push_back(t->name + "." + f.name + ": declared twice");
-            if (!f.read) problems.push_back(t->name + "." + f.name + ": no reader from data");
+            if (f.kind == FieldKind::Unset)
+                problems.push_back(t->name + "." + f.name + ": neither authored nor state");
+            if (f.kind == FieldKind::Authored && !f.read)
+                problems.push_back(t->name + "." + f.name + ": no reader from data");
+            if (f.kind == FieldKind::State && (f.read || f.required))
+                problems.push_back(t->name + "." + f.name + ": state read from data");
             if (!f.write) problems.push_back(t->name + "." + f.name + ": no writer for the dump");
             if (f.required && !f.isSet)
                 problems.push_back(t->name + "." + f.name + ": required but not a reference");
@@ -163,6 +168,10 @@ std::vector<std::string> Registry::check() const {
     return problems;
 }
 
+std::string notAuthored(const TypeInfo& type, const FieldInfo& field) {
+    return type.name + "." + field.name + " is run-time state, not authored data";
+}
+
 void readStruct(const Json& j, void* self, const std::type_info& type, LoadContext& ctx) {
     const TypeInfo* info = ctx.runtime().registry().find(std::type_index(type));
     if (!info) ctx.fail("value type is not registered");
@@ -173,6 +182,7 @@ void readStruct(const Json& j, void* self, const std::type_info& type, LoadConte
         const FieldInfo* f = info->field(key);
         if (!f) ctx.fail("unknown field \"" + key + "\" of " + info->name);
         ctx.enter(key);
+        if (f->kind != FieldKind::Authored) ctx.fail(notAuthored(*info, *f));
         f->read(self, value, ctx);
         ctx.leave();
     }

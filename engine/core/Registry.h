@@ -58,11 +58,17 @@ struct OpArg<Vec3> {
 
 class Registry;
 
+// Who sets a field. Authored fields come from level data; state is what a component works
+// out while it runs: shown in the dump and readable by tests, but refused by the loader, so
+// data can never start a component in a state its own code would not reach.
+enum class FieldKind { Unset, Authored, State };
+
 struct FieldInfo {
     std::string name;
-    std::string kind;
+    std::string valueType;  // "float", "reference"... as the field's codec names it
+    FieldKind kind = FieldKind::Unset;
     bool required = false;
-    std::function<void(void* self, const Json&, LoadContext&)> read;
+    std::function<void(void* self, const Json&, LoadContext&)> read;  // authored fields only
     std::function<Json(const void* self, const Registry&)> write;
     std::function<bool(const void* self)> isSet;  // for required references
 };
@@ -105,19 +111,10 @@ class TypeBuilder {
     // base class of T.
     template <class M, class C>
     TypeBuilder& field(std::string name, M C::*member, unsigned flags = kOptional) {
-        static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
-        for (auto& f : info_->fields)
-            if (f.name == name)
-                throw std::logic_error(info_->name + "." + name + " registered twice");
-        FieldInfo f;
-        f.name = std::move(name);
-        f.kind = FieldCodec<M>::kind;
+        FieldInfo& f = add(std::move(name), member, FieldKind::Authored);
         f.required = flags & kRequired;
         f.read = [member](void* self, const Json& j, LoadContext& ctx) {
             FieldCodec<M>::read(j, static_cast<T*>(self)->*member, ctx);
-        };
-        f.write = [member](const void* self, const Registry& r) {
-            return FieldCodec<M>::write(static_cast<const T*>(self)->*member, r);
         };
         if constexpr (requires(const M& m) { FieldCodec<M>::isSet(m); })
             f.isSet = [member](const void* self) {
@@ -126,7 +123,13 @@ class TypeBuilder {
         else if (f.required)
             throw std::logic_error(info_->name + "." + f.name +
                                    ": only references can be required");
-        info_->fields.push_back(std::move(f));
+        return *this;
+    }
+
+    // Run-time state: written to the dump, never read from data (the loader refuses it).
+    template <class M, class C>
+    TypeBuilder& state(std::string name, M C::*member) {
+        add(std::move(name), member, FieldKind::State);
         return *this;
     }
 
@@ -148,6 +151,22 @@ class TypeBuilder {
     }
 
   private:
+    template <class M, class C>
+    FieldInfo& add(std::string name, M C::*member, FieldKind kind) {
+        static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
+        for (auto& f : info_->fields)
+            if (f.name == name)
+                throw std::logic_error(info_->name + "." + name + " registered twice");
+        FieldInfo& f = info_->fields.emplace_back();
+        f.name = std::move(name);
+        f.valueType = FieldCodec<M>::valueType;
+        f.kind = kind;
+        f.write = [member](const void* self, const Registry& r) {
+            return FieldCodec<M>::write(static_cast<const T*>(self)->*member, r);
+        };
+        return f;
+    }
+
     template <class C, class... A, class F>
     TypeBuilder& addOp(std::string name, F call) {
         static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
@@ -221,13 +240,16 @@ class Registry {
     TypeInfo* objectType_ = nullptr;
 };
 
+// The loader's message for data that sets a state field.
+std::string notAuthored(const TypeInfo& type, const FieldInfo& field);
+
 // Whether an argument value fits a parameter.
 bool argFits(ArgType param, const ArgValue& v);
 
 // Plain structs registered with Registry::structType: a JSON object of their fields.
 template <class T, class Enable>
 struct FieldCodec {
-    static constexpr const char* kind = "struct";
+    static constexpr const char* valueType = "struct";
     static void read(const Json& j, T& out, LoadContext& ctx) {
         readStruct(j, &out, typeid(T), ctx);
     }

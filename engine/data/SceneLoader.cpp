@@ -308,6 +308,7 @@ class Loader final : public LoadContext {
                 const FieldInfo* f = type->field(key);
                 if (!f) fail("unknown field \"" + key + "\"");
                 enter(key);
+                if (f->kind != FieldKind::Authored) fail(notAuthored(*type, *f));
                 f->read(self, value, *this);
                 leave();
             }
@@ -417,6 +418,7 @@ void SceneLoader::install(Runtime& runtime) {
             const FieldInfo* f = type.field(key);
             if (!f) ctx.fail("unknown field \"" + key + "\" of " + type.name);
             ctx.enter(key);
+            if (f->kind != FieldKind::Authored) ctx.fail(notAuthored(type, *f));
             f->read(asset.get(), value, ctx);
             ctx.leave();
         }

@@ -1,5 +1,7 @@
 #include "engine/physics/BoxCollider.h"
 
+#include "engine/core/TypeBuilder.h"
+
 namespace gh {
 
 void BoxCollider::registerType(Registry& registry) {

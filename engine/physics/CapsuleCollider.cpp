@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/TypeBuilder.h"
+
 namespace gh {
 
 void FieldCodec<CapsuleDirection>::read(const Json& j, CapsuleDirection& out, LoadContext& ctx) {

@@ -8,7 +8,7 @@ enum class CapsuleDirection { Vertical, Horizontal };
 // In data: "vertical" or "horizontal" (or 0, 1).
 template <>
 struct FieldCodec<CapsuleDirection> {
-    static constexpr const char* kind = "capsule direction";
+    static constexpr const char* valueType = "capsule direction";
     static void read(const Json& j, CapsuleDirection& out, LoadContext& ctx);
     static Json write(const CapsuleDirection& v, const Registry&);
 };

@@ -1,5 +1,7 @@
 #include "engine/physics/CircleCollider.h"
 
+#include "engine/core/TypeBuilder.h"
+
 namespace gh {
 
 void CircleCollider::registerType(Registry& registry) {

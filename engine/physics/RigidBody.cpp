@@ -4,6 +4,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/physics/PhysicsWorld.h"
 
 namespace gh {

@@ -14,7 +14,7 @@ enum class BodyType { Dynamic, Kinematic, Static };
 // In data: "dynamic", "kinematic" or "static" (or 0, 1, 2).
 template <>
 struct FieldCodec<BodyType> {
-    static constexpr const char* kind = "body type";
+    static constexpr const char* valueType = "body type";
     static void read(const Json& j, BodyType& out, LoadContext& ctx);
     static Json write(const BodyType& v, const Registry&);
 };

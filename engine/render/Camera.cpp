@@ -1,9 +1,17 @@
 #include "engine/render/Camera.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/render/RenderSystem.h"
 
 namespace gh {
+
+void Camera::registerType(Registry& r) {
+    r.component<Camera>("Camera")
+        .field("orthographicSize", &Camera::orthographicSize)
+        .field("backgroundColor", &Camera::backgroundColor)
+        .field("main", &Camera::isMain);
+}
 
 Camera* Camera::main(Scene& scene) {
     Camera* best = nullptr;

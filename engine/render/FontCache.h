@@ -21,7 +21,7 @@ struct FontFace {
 
 template <>
 struct FieldCodec<FontFace> {
-    static constexpr const char* kind = "font";
+    static constexpr const char* valueType = "font";
     static void read(const Json& j, FontFace& out, LoadContext& ctx);
     static Json write(const FontFace& f, const Registry&) { return f.name; }
 };

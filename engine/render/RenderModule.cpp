@@ -12,20 +12,9 @@ namespace gh {
 
 void installRender(Runtime& runtime) {
     Registry& r = runtime.registry();
-    r.component<Camera>("Camera")
-        .field("orthographicSize", &Camera::orthographicSize)
-        .field("backgroundColor", &Camera::backgroundColor)
-        .field("main", &Camera::isMain);
-    r.component<SpriteRenderer>("SpriteRenderer")
-        .field("sprite", &SpriteRenderer::sprite)
-        .field("flipX", &SpriteRenderer::flipX)
-        .field("flipY", &SpriteRenderer::flipY)
-        .field("color", &SpriteRenderer::color)
-        .field("sortingLayer", &SpriteRenderer::sortingLayer)
-        .field("sortingOrder", &SpriteRenderer::sortingOrder);
-    r.component<TilemapRenderer>("TilemapRenderer")
-        .field("sortingLayer", &TilemapRenderer::sortingLayer)
-        .field("sortingOrder", &TilemapRenderer::sortingOrder);
+    Camera::registerType(r);
+    SpriteRenderer::registerType(r);
+    TilemapRenderer::registerType(r);
 
     runtime.addAssetLoader<SpriteSheet>([](Scene& scene, const std::string& path) {
         return SpriteSheet::parse(scene.runtime().content().readText(path), path);

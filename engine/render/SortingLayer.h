@@ -23,7 +23,7 @@ struct SortingLayer {
 
 template <>
 struct FieldCodec<SortingLayer> {
-    static constexpr const char* kind = "sorting layer";
+    static constexpr const char* valueType = "sorting layer";
     static void read(const Json& j, SortingLayer& out, LoadContext& ctx);
     static Json write(const SortingLayer& l, const Registry&) { return l.name; }
 };

@@ -33,7 +33,7 @@ struct Sprite {
 // pointer, and the pointer lives as long as the scene. Null draws nothing.
 template <>
 struct FieldCodec<const Sprite*> {
-    static constexpr const char* kind = "sprite";
+    static constexpr const char* valueType = "sprite";
     static void read(const Json& j, const Sprite*& out, LoadContext& ctx);
     static Json write(const Sprite* const& s, const Registry&) {
         return s ? Json(s->ref()) : Json(nullptr);

@@ -8,12 +8,15 @@
 
 namespace gh {
 
+class Registry;
 // Draws a sprite at its object's world position, turned by the rotation about the view axis
 // (z), squashed in width by a turn about the vertical axis (y) like a spinning coin, and
 // scaled by the world scale. Drawn in order of sorting layer, then sorting order, then
 // depth (larger z further back), then creation.
 class SpriteRenderer : public RenderListed<SpriteRenderer> {
   public:
+    static void registerType(Registry& registry);
+
     const Sprite* sprite = nullptr;
     bool flipX = false;
     bool flipY = false;

@@ -6,6 +6,7 @@
 
 namespace gh {
 
+class Registry;
 class Tilemap;
 
 // Draws the tile layer of the Tilemap on its object, in the tile map's colour (its alpha
@@ -13,6 +14,8 @@ class Tilemap;
 // order. Only the cells in view are drawn, each tileset's in one batch.
 class TilemapRenderer : public RenderListed<TilemapRenderer> {
   public:
+    static void registerType(Registry& registry);
+
     SortingLayer sortingLayer;
     int sortingOrder = 0;
 

@@ -1,6 +1,7 @@
 #include "engine/tiles/Tilemap.h"
 
 #include "engine/core/Registry.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace gh {
 

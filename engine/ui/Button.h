@@ -6,6 +6,7 @@
 
 namespace gh {
 
+class Registry;
 // A pressable widget. `OnPointerDown` fires as a pointer goes down on it, `OnClick` when a
 // pointer that went down on it comes up inside its hit rectangle. Neither fires while it or
 // a panel group above it is not interactable. The graphics on its object are tinted with
@@ -13,6 +14,8 @@ namespace gh {
 // highlighted colour while it has a menu's focus (see FocusGroup).
 class Button : public Widget {
   public:
+    static void registerType(Registry& registry);
+
     bool interactable = true;
     ActionList OnPointerDown;
     ActionList OnClick;

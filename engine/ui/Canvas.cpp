@@ -3,9 +3,17 @@
 #include <algorithm>
 
 #include "engine/core/Scene.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/ui/UISystem.h"
 
 namespace gh {
+
+void Canvas::registerType(Registry& r) {
+    r.component<Canvas>("Canvas")
+        .field("referenceResolution", &Canvas::referenceResolution)
+        .field("sortingOrder", &Canvas::sortingOrder)
+        .field("safeAreaMargin", &Canvas::safeAreaMargin);
+}
 
 float Canvas::scaleFor(Vec2 reference, int width, int height) {
     if (reference.x <= 0 || reference.y <= 0 || width <= 0 || height <= 0) return 1;

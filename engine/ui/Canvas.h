@@ -6,6 +6,7 @@
 
 namespace gh {
 
+class Registry;
 // The root of a screen-space user interface. Its children are laid out in canvas units of a
 // reference resolution scaled to the screen by the smaller of the two ratios, so the whole
 // reference area is always visible and the other direction gains room: on a 2:1 phone a
@@ -13,6 +14,8 @@ namespace gh {
 // edges. Canvases draw in sorting order (higher on top), widgets in tree order (later on top).
 class Canvas : public Component {
   public:
+    static void registerType(Registry& registry);
+
     Vec2 referenceResolution{1280, 720};
     int sortingOrder = 0;
     // Kept clear of notches and rounded corners by widgets laid out in the safe area:

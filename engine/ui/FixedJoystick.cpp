@@ -4,9 +4,19 @@
 #include <cmath>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/input/Input.h"
 
 namespace gh {
+
+void FixedJoystick::registerType(Registry& r) {
+    r.component<FixedJoystick>("FixedJoystick")
+        .field("handle", &FixedJoystick::handle)
+        .field("handleRange", &FixedJoystick::handleRange)
+        .field("deadZone", &FixedJoystick::deadZone)
+        .field("snapX", &FixedJoystick::snapX)
+        .field("snapY", &FixedJoystick::snapY);
+}
 
 namespace {
 

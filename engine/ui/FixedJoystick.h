@@ -6,6 +6,7 @@
 
 namespace gh {
 
+class Registry;
 class Input;
 
 // The on-screen stick: a base widget whose handle child follows a finger or the mouse that
@@ -18,6 +19,8 @@ class Input;
 // input script holds it at a horizontal position (then that is where the stick is).
 class FixedJoystick : public Widget, public PointerDragHandler {
   public:
+    static void registerType(Registry& registry);
+
     Ref<RectTransform> handle;  // anchored at the base's centre; default: first child's
     float handleRange = 1;      // handle travel in base radii
     float deadZone = 0;

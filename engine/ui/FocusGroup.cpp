@@ -1,7 +1,7 @@
 #include "engine/ui/FocusGroup.h"
 
-#include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/UISystem.h"
 
@@ -25,7 +25,7 @@ void FocusGroup::registerType(Registry& r) {
         .field("highlightColor", &FocusGroup::highlightColor)
         .field("highlightPadding", &FocusGroup::highlightPadding)
         .field("highlightThickness", &FocusGroup::highlightThickness)
-        .field("selected", &FocusGroup::selected);
+        .state("selected", &FocusGroup::selected);
 }
 
 }  // namespace gh

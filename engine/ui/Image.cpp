@@ -4,10 +4,19 @@
 
 #include <algorithm>
 
+#include "engine/core/TypeBuilder.h"
 #include "engine/render/RenderService.h"
 #include "engine/ui/CanvasPainter.h"
 
 namespace gh {
+
+void Image::registerType(Registry& r) {
+    r.component<Image>("Image")
+        .field("sprite", &Image::sprite)
+        .field("color", &Image::color)
+        .field("raycastTarget", &Image::raycastTarget)
+        .field("preserveAspect", &Image::preserveAspect);
+}
 
 void Image::draw(const CanvasPainter& p, Color tint) {
     drawSprite(p, sprite, state().rect, tinted(color, tint, state().alpha), preserveAspect);

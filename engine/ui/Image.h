@@ -4,11 +4,14 @@
 
 namespace gh {
 
+class Registry;
 // A sprite stretched over the widget's rectangle (or fitted inside it, keeping its shape,
 // with preserveAspect), multiplied by the colour. Without a sprite it fills the rectangle
 // with the colour (fade screens, panels, invisible touch areas with alpha 0).
 class Image : public Graphic {
   public:
+    static void registerType(Registry& registry);
+
     const Sprite* sprite = nullptr;
     bool preserveAspect = false;
 

@@ -1,9 +1,17 @@
 #include "engine/ui/RawImage.h"
 
+#include "engine/core/TypeBuilder.h"
 #include "engine/render/RenderService.h"
 #include "engine/ui/CanvasPainter.h"
 
 namespace gh {
+
+void RawImage::registerType(Registry& r) {
+    r.component<RawImage>("RawImage")
+        .field("texture", &RawImage::texture)
+        .field("color", &RawImage::color)
+        .field("raycastTarget", &RawImage::raycastTarget);
+}
 
 void RawImage::draw(const CanvasPainter& p, Color tint) {
     const Color c = tinted(color, tint, state().alpha);

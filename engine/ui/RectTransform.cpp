@@ -1,6 +1,19 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/core/TypeBuilder.h"
+
 namespace gh {
+
+void RectTransform::registerType(Registry& r) {
+    r.component<RectTransform>("RectTransform")
+        .field("anchorMin", &RectTransform::anchorMin)
+        .field("anchorMax", &RectTransform::anchorMax)
+        .field("pivot", &RectTransform::pivot)
+        .field("anchoredPosition", &RectTransform::anchoredPosition)
+        .field("size", &RectTransform::size)
+        .field("hitPadding", &RectTransform::hitPadding)
+        .field("safeArea", &RectTransform::safeArea);
+}
 
 Rect RectTransform::layout(const Rect& parent) const {
     const Vec2 lo{parent.x + anchorMin.x * parent.w, parent.y + anchorMin.y * parent.h};

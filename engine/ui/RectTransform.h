@@ -4,6 +4,7 @@
 
 namespace gh {
 
+class Registry;
 // Where a widget sits inside its parent's rectangle, in canvas units. The anchors are
 // fractions of the parent (0,0 bottom-left, 1,1 top-right): equal anchors pin the widget to
 // one point of the parent at `size`; spread anchors stretch it, `size` then adding to the
@@ -11,6 +12,8 @@ namespace gh {
 // A child object without one fills its parent. The object's own transform plays no part.
 class RectTransform : public Component {
   public:
+    static void registerType(Registry& registry);
+
     Vec2 anchorMin{0.5f, 0.5f};
     Vec2 anchorMax{0.5f, 0.5f};
     Vec2 pivot{0.5f, 0.5f};

@@ -5,10 +5,24 @@
 
 #include <cmath>
 
+#include "engine/core/TypeBuilder.h"
 #include "engine/render/RenderService.h"
 #include "engine/ui/CanvasPainter.h"
 
 namespace gh {
+
+void Text::registerType(Registry& r) {
+    r.component<Text>("Text")
+        .field("text", &Text::text)
+        .field("font", &Text::font)
+        .field("fontSize", &Text::fontSize)
+        .field("color", &Text::color)
+        .field("horizontalAlign", &Text::horizontalAlign)
+        .field("verticalAlign", &Text::verticalAlign)
+        .field("wrap", &Text::wrap)
+        .field("raycastTarget", &Text::raycastTarget)
+        .op("SetText", &Text::setText);
+}
 
 namespace {
 

@@ -9,6 +9,7 @@ struct SDL_Texture;
 
 namespace gh {
 
+class Registry;
 class RenderService;
 
 enum class TextAlignX { Left, Center, Right };  // "left", "center", "right"
@@ -20,6 +21,8 @@ enum class TextAlignY { Top, Middle, Bottom };  // "top", "middle", "bottom"
 // colour and fading are applied when drawing. Not a raycast target unless set.
 class Text : public Graphic {
   public:
+    static void registerType(Registry& registry);
+
     std::string text;
     FontFace font;
     float fontSize = 32;
@@ -49,14 +52,14 @@ class Text : public Graphic {
 
 template <>
 struct FieldCodec<TextAlignX> {
-    static constexpr const char* kind = "horizontal alignment";
+    static constexpr const char* valueType = "horizontal alignment";
     static void read(const Json& j, TextAlignX& out, LoadContext& ctx);
     static Json write(const TextAlignX& v, const Registry&);
 };
 
 template <>
 struct FieldCodec<TextAlignY> {
-    static constexpr const char* kind = "vertical alignment";
+    static constexpr const char* valueType = "vertical alignment";
     static void read(const Json& j, TextAlignY& out, LoadContext& ctx);
     static Json write(const TextAlignY& v, const Registry&);
 };

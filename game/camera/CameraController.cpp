@@ -1,6 +1,7 @@
 #include "game/camera/CameraController.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/tween/TweenSystem.h"
 
 namespace gemhop {
@@ -47,8 +48,8 @@ void CameraController::registerType(gh::Registry& r) {
         .field("middleBackground", &CameraController::middleBackground, gh::kRequired)
         .field("minHeight", &CameraController::minHeight)
         .field("maxHeight", &CameraController::maxHeight)
-        .field("stopFollow", &CameraController::stopFollow)
-        .field("lastXPos", &CameraController::lastXPos)
+        .state("stopFollow", &CameraController::stopFollow)
+        .state("lastXPos", &CameraController::lastXPos)
         .op("MoveToPositionSmoothly", &CameraController::MoveToPositionSmoothly);
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/render/Camera.h"
 
 namespace gemhop {
@@ -52,7 +53,7 @@ void CameraZoomArea::registerType(gh::Registry& r) {
     r.component<CameraZoomArea>("CameraZoomArea")
         .field("revertAfterExit", &CameraZoomArea::revertAfterExit)
         .field("zoomValue", &CameraZoomArea::zoomValue)
-        .field("standardZoomValue", &CameraZoomArea::standardZoomValue)
+        .state("standardZoomValue", &CameraZoomArea::standardZoomValue)
         .op("ApplyZoom", &CameraZoomArea::ApplyZoom)
         .op("RevertZoom", &CameraZoomArea::RevertZoom);
 }

@@ -1,5 +1,7 @@
 #include "game/core/FloatReference.h"
 
+#include "engine/core/TypeBuilder.h"
+
 namespace gemhop {
 
 void FloatReference::registerType(gh::Registry& r) {

@@ -1,5 +1,7 @@
 #include "game/core/FloatVariable.h"
 
+#include "engine/core/TypeBuilder.h"
+
 namespace gemhop {
 
 void FloatVariable::registerType(gh::Registry& r) {

@@ -1,6 +1,7 @@
 #include "game/core/PauseMenu.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/input/Input.h"
 
 namespace gemhop {
@@ -34,7 +35,7 @@ void PauseMenu::registerType(gh::Registry& r) {
         .field("levelSelect", &PauseMenu::levelSelect)
         .field("mainMenu", &PauseMenu::mainMenu)
         .field("pauseScreen", &PauseMenu::pauseScreen, gh::kRequired)
-        .field("_isPaused", &PauseMenu::_isPaused)
+        .state("_isPaused", &PauseMenu::_isPaused)
         .op("PauseUnpause", &PauseMenu::PauseUnpause)
         .op("LevelSelect", &PauseMenu::LevelSelect)
         .op("MainMenu", &PauseMenu::MainMenu);

@@ -1,6 +1,7 @@
 #include "game/mechanisms/MovingPlatform.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace gemhop {
 

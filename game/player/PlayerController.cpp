@@ -2,6 +2,7 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/SpriteRenderer.h"
@@ -153,17 +154,17 @@ void PlayerController::registerType(gh::Registry& r) {
         .field("enableDoubleJump", &PlayerController::enableDoubleJump)
         .field("stompBox", &PlayerController::stompBox, gh::kRequired)
         .field("idleTime", &PlayerController::idleTime)
-        .field("_isGrounded", &PlayerController::_isGrounded)
-        .field("_canDoubleJump", &PlayerController::_canDoubleJump)
+        .state("_isGrounded", &PlayerController::_isGrounded)
+        .state("_canDoubleJump", &PlayerController::_canDoubleJump)
         .field("_groundReferencePoint", &PlayerController::_groundReferencePoint, gh::kRequired)
         .field("_knockBackTime", &PlayerController::_knockBackTime)
         .field("_knockBackTimer", &PlayerController::_knockBackTimer)
         .field("_knockBackVelocity", &PlayerController::_knockBackVelocity)
-        .field("stopInput", &PlayerController::stopInput)
-        .field("OnIdle", &PlayerController::OnIdle)
-        .field("jumpButton", &PlayerController::jumpButton)
-        .field("hangTimer", &PlayerController::hangTimer)
-        .field("idleTimer", &PlayerController::idleTimer)
+        .state("stopInput", &PlayerController::stopInput)
+        .state("OnIdle", &PlayerController::OnIdle)
+        .state("jumpButton", &PlayerController::jumpButton)
+        .state("hangTimer", &PlayerController::hangTimer)
+        .state("idleTimer", &PlayerController::idleTimer)
         .op("JumpInput", &PlayerController::JumpInput)
         .op("StopInput", &PlayerController::StopInput)
         .op("EnableInput", &PlayerController::EnableInput)

@@ -1,6 +1,7 @@
 #include "game/player/UIJumpButton.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/TypeBuilder.h"
 #include "game/player/PlayerController.h"
 
 namespace gemhop {

@@ -42,6 +42,7 @@ struct Switch : Component {
     Dir dir = Dir::up;
     Color tint;
     LayerMask mask;
+    int presses = 0;  // run-time state
 };
 
 // Fires its own list when called: a wiring loop in data.
@@ -67,7 +68,8 @@ void registerTestTypes(Registry& r) {
         .field("waypoints", &Switch::waypoints)
         .field("dir", &Switch::dir)
         .field("tint", &Switch::tint)
-        .field("mask", &Switch::mask);
+        .field("mask", &Switch::mask)
+        .state("presses", &Switch::presses);
     r.component<Echo>("Echo").field("OnEcho", &Echo::OnEcho).op("Ping", &Echo::Ping);
 }
 
@@ -159,6 +161,9 @@ TEST(SceneData, BadScenesAreRejectedWithMessagesNamingWhere) {
          "Bad.json: object 'a': unknown component type \"Nope\""},
         {R"({"objects": [{"id": "a", "components": [{"type": "Switch", "required": "#a", "colour": 1}]}]})",
          "object 'a', component Switch: unknown field \"colour\""},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Switch", "required": "#a", "presses": 3}]}]})",
+         "Bad.json: object 'a', component Switch, field presses: Switch.presses is run-time state, "
+         "not authored data"},
         {R"({"objects": [{"id": "a", "components": [{"type": "Switch", "required": "#a", "dir": "up"}]}]})",
          "component Switch, field dir: expected an integer, got a string"},
         {R"({"objects": [{"id": "a", "children": [{"id": "b", "components": [{"type": "Switch", "required": "#nowhere"}]}]}]})",
@@ -237,6 +242,12 @@ TEST(SceneData, LoadingAMissingSceneAtRunTimeKeepsTheCurrentOne) {
 TEST(SceneData, TheRegistryIsConsistent) {
     test::TestRuntime rt(registerTestTypes);
     EXPECT_EQ(rt->registry().check(), std::vector<std::string>{});
+    // A field that says neither authored nor state (built by hand, not through TypeBuilder).
+    FieldInfo& legacy = rt->registry().types().back()->fields.emplace_back();
+    legacy.name = "legacy";
+    legacy.write = [](const void*, const Registry&) { return Json(); };
+    EXPECT_EQ(rt->registry().check(),
+              std::vector<std::string>{"Echo.legacy: neither authored nor state"});
     EXPECT_THROW(rt->registry().component<Door>("Door2"), std::logic_error);  // same C++ type
     EXPECT_THROW(rt->registry().component<Echo>("Door"), std::logic_error);   // same name
 }

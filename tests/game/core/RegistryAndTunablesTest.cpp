@@ -28,6 +28,31 @@ TEST(Registry, EveryEngineAndGameTypeIsConsistent) {
         EXPECT_NE(rt->registry().find(name), nullptr) << name;
 }
 
+TEST(Registry, EveryStateFieldIsRefusedByTheLoader) {
+    test::TestRuntime rt(gemhop::registerAll);
+    int stateFields = 0;
+    for (const auto& type : rt->registry().types()) {
+        if (type->kind != TypeKind::Component) continue;
+        for (const FieldInfo& f : type->fields) {
+            if (f.kind != FieldKind::State) continue;
+            ++stateFields;
+            const std::string json = R"({"objects": [{"id": "o", "components": [{"type": ")" +
+                                     type->name + R"(", ")" + f.name + R"(": 0}]}]})";
+            try {
+                rt.load(json);
+                ADD_FAILURE() << type->name << "." << f.name << " loaded from data";
+            } catch (const DataError& e) {
+                EXPECT_NE(std::string(e.what()).find(
+                              "object 'o', component " + type->name + ", field " + f.name + ": " +
+                              type->name + "." + f.name + " is run-time state, not authored data"),
+                          std::string::npos)
+                    << e.what();
+            }
+        }
+    }
+    EXPECT_GT(stateFields, 0);
+}
+
 TEST(FloatReference, AConstantIgnoresTheVariableAndSharedValuesAreShared) {
     const auto dir = std::filesystem::path(::testing::TempDir()) / "tunables";
     std::filesystem::create_directories(dir / "assets");

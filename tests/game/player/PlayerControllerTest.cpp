@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/app/Program.h"
 #include "engine/input/Input.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/render/SpriteRenderer.h"
@@ -55,6 +56,33 @@ struct PlayerRig {
 struct PlayerTest : ::testing::Test, PlayerRig {};
 
 }  // namespace
+
+TEST_F(PlayerTest, StateIsDumpedButNeverAuthored) {
+    std::string scene = kScene;
+    const std::string at = R"("idleTime": 2)";
+    scene.replace(scene.find(at), at.size(), at + R"(, "hangTimer": 99)");
+    try {
+        rt.load(scene);
+        ADD_FAILURE() << "a player with authored state loaded";
+    } catch (const DataError& e) {
+        EXPECT_STREQ(e.what(),
+                     "Test.json: object 'player', component PlayerController, field hangTimer: "
+                     "PlayerController.hangTimer is run-time state, not authored data");
+    }
+
+    load();
+    pc->JumpInput();
+    const Json dump = stateDump(*rt);
+    const Json* fields = nullptr;
+    for (const Json& o : dump["objects"])
+        if (o["path"] == "player")
+            for (const Json& c : o["components"])
+                if (c["type"] == "PlayerController") fields = &c["fields"];
+    ASSERT_NE(fields, nullptr);
+    EXPECT_EQ((*fields)["jumpButton"], true);
+    EXPECT_TRUE(fields->contains("hangTimer"));
+    EXPECT_TRUE(fields->contains("_isGrounded"));
+}
 
 TEST_F(PlayerTest, RunInputSnapsOutsideTheBandAndFacesTheWayOfTravel) {
     load();

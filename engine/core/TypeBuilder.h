@@ -1,0 +1,3 @@
+#pragma once
+// For registration code only: the registerType functions of components.
+#include "engine/core/Registry.h"

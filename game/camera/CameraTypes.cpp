@@ -1,0 +1,13 @@
+#include "game/camera/CameraTypes.h"
+
+#include "game/camera/CameraController.h"
+#include "game/camera/CameraZoomArea.h"
+
+namespace gemhop {
+
+void registerCameraTypes(gh::Registry& registry) {
+    CameraController::registerType(registry);
+    CameraZoomArea::registerType(registry);
+}
+
+}  // namespace gemhop

@@ -1,0 +1,13 @@
+#pragma once
+
+namespace gh {
+class Registry;
+}
+
+namespace gemhop {
+
+// Level mechanisms: moving platforms.
+// Later types of this folder are added at the end, so the order stays fixed.
+void registerMechanismTypes(gh::Registry& registry);
+
+}  // namespace gemhop
