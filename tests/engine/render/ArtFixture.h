@@ -99,6 +99,10 @@ class Picture {
         auto* px = static_cast<const uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
         return {px[0], px[1], px[2], px[3]};
     }
+    // World (x, y) as seen on a 1280x720 shot by a camera of size 5 at the origin.
+    Rgba atWorld(float x, float y) const {
+        return at(static_cast<int>(640 + x * 72), static_cast<int>(360 - y * 72));
+    }
 
   private:
     SDL_Surface* surface_ = nullptr;

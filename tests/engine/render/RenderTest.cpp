@@ -40,11 +40,6 @@ std::string sprite(const std::string& id, float x, float y, const std::string& e
            " } ] }";
 }
 
-// World (x, y) as a pixel of the 1280x720 surface seen by a camera of size 5 at the origin.
-Rgba pixelAt(const test::Picture& p, float x, float y) {
-    return p.at(static_cast<int>(640 + x * 72), static_cast<int>(360 - y * 72));
-}
-
 }  // namespace
 
 TEST(Render, ScreenshotShowsColoursFlipsTurnsAndSortingOrder) {
@@ -107,7 +102,7 @@ TEST(Render, ScreenshotShowsColoursFlipsTurnsAndSortingOrder) {
         {"scale through the parent: half as high", 6, -2.75f, kBlack},
     };
     for (const Case& c : cases)
-        EXPECT_TRUE(test::near(pixelAt(shot, c.x, c.y), c.expected)) << c.what;
+        EXPECT_TRUE(test::near(shot.atWorld(c.x, c.y), c.expected)) << c.what;
 }
 
 TEST(Render, SpriteChangesAtRunTimeAndBadReferencesAreLogged) {

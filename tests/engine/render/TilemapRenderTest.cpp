@@ -36,10 +36,6 @@ std::string map(int width, int height, const std::string& csv) {
 const std::string kCamera = R"({ "id": "cam", "position": [0, 0, -10], "components": [
     { "type": "Camera", "orthographicSize": 5, "backgroundColor": [0, 0, 0, 1] } ] })";
 
-Rgba pixelAt(const test::Picture& p, float x, float y) {
-    return p.at(static_cast<int>(640 + x * 72), static_cast<int>(360 - y * 72));
-}
-
 }  // namespace
 
 TEST(TilemapRender, TilesDrawFlippedTintedAndSortedWithSprites) {
@@ -80,7 +76,7 @@ TEST(TilemapRender, TilesDrawFlippedTintedAndSortedWithSprites) {
         {"the tile map's colour fades it", -5, -3, {128, 0, 0, 255}},
     };
     for (const Case& c : cases)
-        EXPECT_TRUE(test::near(pixelAt(shot, c.x, c.y), c.expected)) << c.what;
+        EXPECT_TRUE(test::near(shot.atWorld(c.x, c.y), c.expected)) << c.what;
 }
 
 TEST(TilemapRender, OnlyTheCellsInViewAreDrawnInOneBatch) {
