@@ -21,7 +21,7 @@ AudioClip::AudioClip(std::string path, std::vector<int16_t> samples, int channel
 }
 
 std::shared_ptr<AudioClip> AudioClip::load(const ContentRoot& content, const std::string& path) {
-    const std::string file = content.resolve(path).string();
+    const std::string file = content.regularFile(path).string();
     SF_INFO info{};
     SNDFILE* sf = sf_open(file.c_str(), SFM_READ, &info);
     if (!sf) throw DataError(path + ": cannot read the audio clip (" + sf_strerror(nullptr) + ")");

@@ -1,9 +1,7 @@
 #include "engine/core/ContentRoot.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/core/DataError.h"
+#include "engine/core/FileRead.h"
 
 namespace gh {
 
@@ -20,10 +18,11 @@ fs::path ContentRoot::resolve(const std::string& contentPath) const {
         throw DataError("content path \"" + contentPath + "\" leaves the content folder");
     // A link inside the folder must not lead out of it either.
     fs::path full = dir_ / norm;
-    std::error_code ec;
-    fs::path canonRoot = fs::weakly_canonical(dir_, ec);
-    fs::path canonFull = fs::weakly_canonical(full, ec);
-    if (!ec) {
+    // Where links cannot be followed (a loop, a name too long), reading fails the same way.
+    std::error_code rootEc, fullEc;
+    fs::path canonRoot = fs::weakly_canonical(dir_, rootEc);
+    fs::path canonFull = fs::weakly_canonical(full, fullEc);
+    if (!rootEc && !fullEc) {
         auto rel = canonFull.lexically_relative(canonRoot);
         if (rel.empty() || *rel.begin() == "..")
             throw DataError("content path \"" + contentPath + "\" leaves the content folder");
@@ -32,20 +31,29 @@ fs::path ContentRoot::resolve(const std::string& contentPath) const {
 }
 
 bool ContentRoot::exists(const std::string& contentPath) const {
-    try {
-        return fs::is_regular_file(resolve(contentPath));
-    } catch (const DataError&) {
-        return false;
-    }
+    std::error_code ec;
+    const fs::file_status st = fs::symlink_status(resolve(contentPath), ec);
+    if (ec) return ec != std::errc::no_such_file_or_directory && ec != std::errc::not_a_directory;
+    return st.type() != fs::file_type::not_found;
 }
 
 std::string ContentRoot::readText(const std::string& contentPath) const {
+    try {
+        return readRegularFile(resolve(contentPath), contentPath);
+    } catch (const FileNotFound& e) {
+        throw DataError(std::string(e.what()) + " (looked in " + dir_.string() + ")");
+    }
+}
+
+fs::path ContentRoot::regularFile(const std::string& contentPath) const {
     fs::path full = resolve(contentPath);
-    std::ifstream in(full, std::ios::binary);
-    if (!in) throw DataError(contentPath + ": file not found (looked in " + dir_.string() + ")");
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    try {
+        // Sound and images are far larger than text; the cap here only stops what is absurd.
+        checkRegularFile(full, contentPath, kMaxFileBytes * 16);
+    } catch (const FileNotFound& e) {
+        throw DataError(std::string(e.what()) + " (looked in " + dir_.string() + ")");
+    }
+    return full;
 }
 
 std::string ContentRoot::sibling(const std::string& contentPath, const std::string& relative) {

@@ -15,9 +15,15 @@ class ContentRoot {
     // The file a content path names; throws DataError for a path that is absolute or that
     // would leave the root.
     std::filesystem::path resolve(const std::string& contentPath) const;
+    // Whether anything is at the path (a file that cannot be read is there: reading it tells
+    // why). Throws DataError as resolve does, so a link out of the root is never taken for
+    // a missing file.
     bool exists(const std::string& contentPath) const;
-    // Reads a whole file; throws DataError naming the path when it cannot.
+    // Reads a whole regular file, up to kMaxFileBytes; throws DataError naming the path when
+    // it cannot (missing, not a regular file, unreadable, too large).
     std::string readText(const std::string& contentPath) const;
+    // The checked regular file a content path names, for libraries that open files themselves.
+    std::filesystem::path regularFile(const std::string& contentPath) const;
     // Joins a path relative to the folder of another content path ("maps/a.tmj" + "../x").
     static std::string sibling(const std::string& contentPath, const std::string& relative);
 

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "engine/core/JsonReader.h"
+
 namespace gh {
 
 namespace {
@@ -340,12 +342,6 @@ class Loader final : public LoadContext {
     std::vector<Created> created_;
 };
 
-std::string trimJsonError(const std::string& what) {
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: ..." -> from "parse".
-    auto pos = what.find("] ");
-    return pos == std::string::npos ? what : what.substr(pos + 2);
-}
-
 // Loads a shared value asset of a registered type: { "type": "FloatVariable", "value": 2 }.
 class AssetContext final : public LoadContext {
   public:
@@ -368,23 +364,24 @@ class AssetContext final : public LoadContext {
     std::string file_;
 };
 
-}  // namespace
-
-Json SceneLoader::parse(const std::string& text, const std::string& file) {
-    try {
-        return Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-        throw DataError(file + ": " + trimJsonError(e.what()));
+// The project settings, with the keys that later readers take as they are checked here.
+Json readProject(const ContentRoot& content) {
+    Json project = readJsonFile(content, "project.json");
+    JsonReader r(project, "project.json");
+    r.object();
+    if (auto first = r.find("firstScene"); first && first->string().empty())
+        first->fail("must name a scene");
+    if (auto layers = r.find("layers")) {
+        if (layers->array().size() > 32) layers->fail("holds at most 32 layer names");
+        for (size_t i = 0; i < layers->size(); ++i) (*layers)[i].string();
     }
+    return project;
 }
 
+}  // namespace
+
 void SceneLoader::install(Runtime& runtime) {
-    if (runtime.content().exists("project.json")) {
-        runtime.project = parse(runtime.content().readText("project.json"), "project.json");
-        auto layers = runtime.project.find("layers");
-        if (layers != runtime.project.end() && (!layers->is_array() || layers->size() > 32))
-            throw DataError("project.json: \"layers\" must be a list of at most 32 names");
-    }
+    if (runtime.content().exists("project.json")) runtime.project = readProject(runtime.content());
     runtime.sceneLoader = [](Runtime& rt, const std::string& name) { return loadScene(rt, name); };
     runtime.templateLoader = [](Scene& scene, const std::string& path, Vec3 pos,
                                 Vec3 rot) -> SceneObject& {
@@ -400,12 +397,12 @@ void SceneLoader::install(Runtime& runtime) {
     };
     runtime.addAssetLoader<TemplateSource>([](Scene& scene, const std::string& path) {
         auto t = std::make_shared<TemplateSource>();
-        t->json = parse(scene.runtime().content().readText(path), path);
+        t->json = readJsonFile(scene.runtime().content(), path);
         return t;
     });
     runtime.registeredAssetLoader = [](Scene& scene, const TypeInfo& type,
                                        const std::string& path) {
-        Json j = parse(scene.runtime().content().readText(path), path);
+        Json j = readJsonFile(scene.runtime().content(), path);
         AssetContext ctx(scene, path);
         if (!j.is_object()) ctx.fail("an asset file holds an object with \"type\"");
         auto t = j.find("type");
@@ -438,7 +435,7 @@ std::unique_ptr<Scene> SceneLoader::loadScene(Runtime& runtime, const std::strin
 std::unique_ptr<Scene> SceneLoader::loadSceneText(Runtime& runtime, const std::string& json,
                                                   const std::string& file,
                                                   const std::string& name) {
-    Json root = parse(json, file);
+    Json root = parseJson(json, file);
     auto scene = runtime.newScene(name);
     scene->beginCreationBatch();
     Loader loader(runtime, *scene);

@@ -35,8 +35,6 @@ class SceneLoader {
     // DataError; the scene is left as it was.
     static SceneObject& instantiate(Scene& scene, const std::string& templatePath, Vec3 position,
                                     Vec3 rotation);
-    // Parses JSON, naming the file, line and column on a syntax error.
-    static Json parse(const std::string& text, const std::string& file);
 };
 
 }  // namespace gh

@@ -2,10 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
 #include "engine/core/DataError.h"
+#include "engine/core/FileRead.h"
 #include "engine/input/Input.h"
 
 namespace gh {
@@ -123,11 +123,8 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
 }
 
 InputScript InputScript::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DataError(file.string() + ": cannot read the input script");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.string());
+    // A FIFO or device named here is refused rather than read: it could block or never end.
+    return parse(readRegularFile(file, file.string()), file.string());
 }
 
 }  // namespace gh

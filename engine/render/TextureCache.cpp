@@ -25,14 +25,16 @@ void TextureCache::clear() {
 const TextureCache::Entry& TextureCache::get(const std::string& contentPath) {
     if (auto it = entries_.find(contentPath); it != entries_.end()) return it->second;
     Entry& e = entries_[contentPath];
-    std::string file;
+    // Read through the checked reader: a FIFO or device in its place must not block.
+    std::string bytes;
     try {
-        file = content_.resolve(contentPath).string();
+        bytes = content_.readText(contentPath);
     } catch (const DataError& err) {
         log_.error(std::string("cannot load image: ") + err.what());
         return e;
     }
-    SDL_Surface* surface = IMG_Load(file.c_str());
+    SDL_Surface* surface =
+        IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (!surface) {
         log_.error("cannot load image " + contentPath + ": " + IMG_GetError());
         return e;

@@ -7,6 +7,7 @@
 
 #include "engine/core/ContentRoot.h"
 #include "engine/core/DataError.h"
+#include "engine/core/JsonReader.h"
 
 namespace gh {
 
@@ -84,26 +85,29 @@ class TileMapParser {
         auto map = std::make_shared<TileMapData>();
         map_ = map.get();
         map_->path_ = path_;
-        Json root = parseJson(content_.readText(path_), path_);
+        const Json root = readJsonFile(content_, path_);
+        const JsonReader r(root, path_);
         if (!root.is_object()) fail("expected a Tiled map object");
         if (auto t = root.find("type"); t != root.end() && *t != "map")
-            fail("is not a Tiled map (type " + t->dump() + ")");
-        const std::string orientation = stringOr(root, "orientation", "");
+            fail("is not a Tiled map (type " + jsonTypeName(*t) +
+                 (t->is_string() ? " " + inQuotes(t->get<std::string>()) : "") + ")");
+        const std::string orientation =
+            r.has("orientation") ? r.key("orientation").string() : std::string();
         if (orientation != "orthogonal")
             fail("orientation " + inQuotes(orientation) + " is not supported (only orthogonal)");
-        if (boolOr(root, "infinite", false))
+        if (r.boolean("infinite", false))
             fail("infinite maps are not supported (untick \"Infinite\" in the map properties)");
-        map_->width_ = positive(root, "width", 100000);
-        map_->height_ = positive(root, "height", 100000);
-        map_->tileWidth_ = positive(root, "tilewidth", 4096);
-        map_->tileHeight_ = positive(root, "tileheight", 4096);
+        map_->width_ = r.key("width").integer(1, 100000);
+        map_->height_ = r.key("height").integer(1, 100000);
+        map_->tileWidth_ = r.key("tilewidth").integer(1, 4096);
+        map_->tileHeight_ = r.key("tileheight").integer(1, 4096);
         if (int64_t{map_->width_} * map_->height_ > kMaxCells)
             fail("is too large (" + std::to_string(map_->width_) + " x " +
                  std::to_string(map_->height_) + " cells)");
 
-        auto tilesets = root.find("tilesets");
-        if (tilesets == root.end() || !tilesets->is_array()) fail("has no \"tilesets\" list");
-        for (auto& ts : *tilesets) readTileset(ts);
+        if (!r.has("tilesets") || !root["tilesets"].is_array()) fail("has no \"tilesets\" list");
+        const JsonReader tilesets = r.key("tilesets");
+        for (size_t i = 0; i < tilesets.size(); ++i) readTileset(tilesets[i]);
         std::sort(map_->tilesets_.begin(), map_->tilesets_.end(),
                   [](const Tileset& a, const Tileset& b) { return a.firstGid < b.firstGid; });
         for (size_t i = 1; i < map_->tilesets_.size(); ++i) {
@@ -114,72 +118,39 @@ class TileMapParser {
                      inQuotes(map_->tilesets_[i].name) + " overlap (check \"firstgid\")");
         }
 
-        auto layers = root.find("layers");
-        if (layers == root.end() || !layers->is_array()) fail("has no \"layers\" list");
-        readLayers(*layers, Vec2{}, 1.0f, true);
+        if (!r.has("layers") || !root["layers"].is_array()) fail("has no \"layers\" list");
+        readLayers(r.key("layers"), Vec2{}, 1.0f, true, 0);
         return map;
     }
 
   private:
+    // Groups inside groups deeper than this are surely not a hand-made map.
+    static constexpr int kMaxGroupDepth = 64;
+
     [[noreturn]] void fail(const std::string& msg) const { throw DataError(path_ + ": " + msg); }
     [[noreturn]] void failLayer(const std::string& layer, const std::string& msg) const {
         fail("layer " + inQuotes(layer) + ": " + msg);
     }
 
-    static Json parseJson(const std::string& text, const std::string& file) {
-        try {
-            return Json::parse(text);
-        } catch (const Json::parse_error& e) {
-            std::string what = e.what();
-            auto pos = what.find("] ");
-            throw DataError(file + ": " + (pos == std::string::npos ? what : what.substr(pos + 2)));
-        }
-    }
-    static std::string stringOr(const Json& j, const char* key, const std::string& dflt) {
-        auto it = j.find(key);
-        return it != j.end() && it->is_string() ? it->get<std::string>() : dflt;
-    }
-    static bool boolOr(const Json& j, const char* key, bool dflt) {
-        auto it = j.find(key);
-        return it != j.end() && it->is_boolean() ? it->get<bool>() : dflt;
-    }
-    // A whole number in [lo, hi] under `key`, failing with `where` in the message.
-    int integer(const Json& j, const char* key, int lo, int hi, const std::string& where,
-                std::optional<int> dflt = std::nullopt) const {
-        auto it = j.find(key);
-        if (it == j.end()) {
-            if (dflt) return *dflt;
-            fail(where + "missing " + inQuotes(key));
-        }
-        if (!it->is_number_integer() || it->get<int64_t>() < lo || it->get<int64_t>() > hi)
-            fail(where + inQuotes(key) + " must be a whole number from " + std::to_string(lo) +
-                 " to " + std::to_string(hi) + ", got " + it->dump());
-        return static_cast<int>(it->get<int64_t>());
-    }
-    int positive(const Json& j, const char* key, int hi) const {
-        return integer(j, key, 1, hi, "");
-    }
-
-    void readTileset(const Json& ref) {
-        if (!ref.is_object()) fail("a tileset entry is not an object");
+    void readTileset(const JsonReader& ref) {
+        if (!ref.json().is_object()) ref.fail("a tileset entry is not an object");
         Tileset ts;
-        const int64_t firstGid =
-            integer(ref, "firstgid", 1, static_cast<int>(kFlagHexRotation - 1), "tileset: ");
-        ts.firstGid = static_cast<uint32_t>(firstGid);
-        if (auto src = ref.find("source"); src != ref.end()) {
-            if (!src->is_string()) fail("tileset \"source\" must be a path");
-            const std::string file = ContentRoot::sibling(path_, src->get<std::string>());
+        ts.firstGid = static_cast<uint32_t>(
+            ref.key("firstgid").integer(1, static_cast<int>(kFlagHexRotation - 1)));
+        if (auto src = ref.find("source")) {
+            if (!src->json().is_string()) src->fail("must be the path of a .tsj file");
+            const std::string source = src->string();
+            const std::string file = ContentRoot::sibling(path_, source);
             if (file.size() >= 4 && file.compare(file.size() - 4, 4, ".tsx") == 0)
-                fail("tileset " + inQuotes(src->get<std::string>()) +
-                     " is in XML (.tsx); save it as JSON (.tsj)");
-            std::string text;
+                fail("tileset " + inQuotes(source) + " is in XML (.tsx); save it as JSON (.tsj)");
+            Json j;
             try {
-                text = content_.readText(file);
+                j = readJsonFile(content_, file);
+                if (!j.is_object()) JsonReader(j, file).object();
             } catch (const DataError& e) {
-                fail(std::string("tileset ") + inQuotes(src->get<std::string>()) + ": " + e.what());
+                fail("tileset " + inQuotes(source) + ": " + e.what());
             }
-            Json j = parseJson(text, file);
-            readTilesetBody(j, file, ts);
+            readTilesetBody(JsonReader(j, file), file, ts);
         } else {
             readTilesetBody(ref, path_, ts);
         }
@@ -188,48 +159,55 @@ class TileMapParser {
 
     // The fields of a tileset; `file` is where it was written (the map for an embedded one),
     // which its image path is relative to.
-    void readTilesetBody(const Json& j, const std::string& file, Tileset& ts) {
-        if (!j.is_object()) fail("tileset in " + file + " is not an object");
-        ts.name = stringOr(j, "name", "(unnamed)");
-        const std::string where = "tileset " + inQuotes(ts.name) +
-                                  (file == path_ ? std::string() : " (" + file + ")") + ": ";
-        auto image = j.find("image");
-        if (image == j.end() || !image->is_string())
-            fail(where + "has no single \"image\" (image-collection tilesets are not supported)");
-        ts.image = ContentRoot::sibling(file, image->get<std::string>());
+    void readTilesetBody(const JsonReader& body, const std::string& file, Tileset& ts) {
+        ts.name = body.has("name") && body.json()["name"].is_string() ? body.key("name").string()
+                                                                      : "(unnamed)";
+        // Named like the map's own messages: `tileset "x" (its file):`.
+        const JsonReader j(
+            body.json(), path_,
+            "tileset " + inQuotes(ts.name) + (file == path_ ? std::string() : " (" + file + ")"));
+        if (!j.has("image") || !j.json()["image"].is_string())
+            j.fail("has no single \"image\" (image-collection tilesets are not supported)");
+        ts.image = ContentRoot::sibling(file, j.key("image").string());
         try {
             content_.resolve(ts.image);
         } catch (const DataError& e) {
-            fail(where + e.what());
+            j.fail(e.what());
         }
-        ts.imageWidth = integer(j, "imagewidth", 1, 1 << 16, where);
-        ts.imageHeight = integer(j, "imageheight", 1, 1 << 16, where);
-        ts.tileWidth = integer(j, "tilewidth", 1, 1 << 16, where);
-        ts.tileHeight = integer(j, "tileheight", 1, 1 << 16, where);
-        ts.columns = integer(j, "columns", 1, 1 << 16, where);
-        ts.tileCount = integer(j, "tilecount", 1, 1 << 24, where);
-        ts.margin = integer(j, "margin", 0, 1 << 16, where, 0);
-        ts.spacing = integer(j, "spacing", 0, 1 << 16, where, 0);
+        constexpr int kMaxPixels = 1 << 16;
+        ts.imageWidth = j.key("imagewidth").integer(1, kMaxPixels);
+        ts.imageHeight = j.key("imageheight").integer(1, kMaxPixels);
+        ts.tileWidth = j.key("tilewidth").integer(1, kMaxPixels);
+        ts.tileHeight = j.key("tileheight").integer(1, kMaxPixels);
+        ts.columns = j.key("columns").integer(1, kMaxPixels);
+        ts.tileCount = j.key("tilecount").integer(1, 1 << 24);
+        ts.margin = j.integer("margin", 0, kMaxPixels, 0);
+        ts.spacing = j.integer("spacing", 0, kMaxPixels, 0);
         const int rows = (ts.tileCount + ts.columns - 1) / ts.columns;
         if (ts.margin + int64_t{ts.columns} * (ts.tileWidth + ts.spacing) - ts.spacing >
                 ts.imageWidth ||
             ts.margin + int64_t{rows} * (ts.tileHeight + ts.spacing) - ts.spacing > ts.imageHeight)
-            fail(where + std::to_string(ts.tileCount) + " tiles in " + std::to_string(ts.columns) +
-                 " columns do not fit the " + std::to_string(ts.imageWidth) + "x" +
-                 std::to_string(ts.imageHeight) + " image");
-        if (auto off = j.find("tileoffset"); off != j.end() && off->is_object())
-            ts.tileOffsetPixels = {static_cast<float>(integer(*off, "x", -65536, 65536, where, 0)),
-                                   static_cast<float>(integer(*off, "y", -65536, 65536, where, 0))};
-        if (auto tiles = j.find("tiles"); tiles != j.end() && tiles->is_array()) {
-            for (auto& t : *tiles) {
-                if (!t.is_object()) continue;
-                const int id = integer(t, "id", 0, ts.tileCount - 1, where + "tile: ");
-                auto props = t.find("properties");
-                if (props == t.end() || !props->is_array()) continue;
+            j.fail(std::to_string(ts.tileCount) + " tiles in " + std::to_string(ts.columns) +
+                   " columns do not fit the " + std::to_string(ts.imageWidth) + "x" +
+                   std::to_string(ts.imageHeight) + " image");
+        if (auto off = j.find("tileoffset"); off && off->json().is_object())
+            ts.tileOffsetPixels = {static_cast<float>(off->integer("x", -65536, 65536, 0)),
+                                   static_cast<float>(off->integer("y", -65536, 65536, 0))};
+        if (auto tiles = j.find("tiles"); tiles && tiles->json().is_array()) {
+            for (size_t i = 0; i < tiles->size(); ++i) {
+                const JsonReader t = (*tiles)[i];
+                if (!t.json().is_object()) continue;
+                const int id = t.key("id").integer(0, ts.tileCount - 1);
+                auto props = t.json().find("properties");
+                if (props == t.json().end() || !props->is_array()) continue;
                 Json values = Json::object();
-                for (auto& p : *props)
-                    if (p.is_object() && p.contains("name") && p["name"].is_string())
-                        values[p["name"].get<std::string>()] = p.value("value", Json());
+                for (auto& p : *props) {
+                    if (!p.is_object()) continue;
+                    auto name = p.find("name");
+                    if (name == p.end() || !name->is_string()) continue;
+                    auto value = p.find("value");
+                    values[name->get<std::string>()] = value == p.end() ? Json() : *value;
+                }
                 ts.tileProperties.emplace_back(id, std::move(values));
             }
             std::sort(ts.tileProperties.begin(), ts.tileProperties.end(),
@@ -237,22 +215,27 @@ class TileMapParser {
         }
     }
 
-    void readLayers(const Json& list, Vec2 offset, float opacity, bool visible) {
-        for (auto& l : list) {
-            if (!l.is_object()) fail("a layer entry is not an object");
-            const std::string name = stringOr(l, "name", "");
-            const std::string type = stringOr(l, "type", "");
+    void readLayers(const JsonReader& list, Vec2 offset, float opacity, bool visible, int depth) {
+        for (size_t i = 0; i < list.size(); ++i) {
+            const JsonReader entry = list[i];
+            if (!entry.json().is_object()) entry.fail("a layer entry is not an object");
+            const Json& l = entry.json();
+            const std::string name =
+                l.contains("name") && l["name"].is_string() ? l["name"].get<std::string>() : "";
+            const JsonReader layer(l, path_, "layer " + inQuotes(name));
+            const std::string type = layer.string("type", "");
             Vec2 off = offset;
-            if (auto x = l.find("offsetx"); x != l.end() && x->is_number())
-                off.x += x->get<float>();
-            if (auto y = l.find("offsety"); y != l.end() && y->is_number())
-                off.y += y->get<float>();
+            constexpr float kMaxOffset = 1 << 24;
+            if (auto x = layer.find("offsetx")) off.x += x->number(-kMaxOffset, kMaxOffset);
+            if (auto y = layer.find("offsety")) off.y += y->number(-kMaxOffset, kMaxOffset);
             float op = opacity;
-            if (auto o = l.find("opacity"); o != l.end() && o->is_number()) op *= o->get<float>();
-            const bool vis = visible && boolOr(l, "visible", true);
+            if (auto o = layer.find("opacity")) op *= o->number(0, 1);
+            const bool vis = visible && layer.boolean("visible", true);
             if (type == "group") {
-                auto inner = l.find("layers");
-                if (inner != l.end() && inner->is_array()) readLayers(*inner, off, op, vis);
+                if (depth >= kMaxGroupDepth)
+                    layer.fail("groups nest deeper than " + std::to_string(kMaxGroupDepth));
+                if (auto inner = layer.find("layers"); inner && inner->json().is_array())
+                    readLayers(*inner, off, op, vis, depth + 1);
             } else if (type == "tilelayer") {
                 readTileLayer(l, name, off, op, vis);
             } else if (type != "objectgroup" && type != "imagelayer") {
@@ -273,7 +256,10 @@ class TileMapParser {
         layer.height = map_->height_;
         auto sizeOf = [&](const char* key, int mapValue) {
             auto it = l.find(key);
-            if (it != l.end() && (!it->is_number_integer() || it->get<int64_t>() != mapValue))
+            if (it == l.end()) return;
+            if (!it->is_number_integer())
+                failLayer(name, inQuotes(key) + " must be a whole number");
+            if (it->get<int64_t>() != mapValue)
                 failLayer(name, inQuotes(key) + " " + it->dump() + " differs from the map's " +
                                     std::to_string(mapValue));
         };
@@ -289,16 +275,17 @@ class TileMapParser {
 
         auto data = l.find("data");
         if (data == l.end()) failLayer(name, "has no \"data\"");
-        const std::string encoding = stringOr(l, "encoding", "csv");
-        const std::string compression = stringOr(l, "compression", "");
+        const JsonReader r(l, path_, "layer " + inQuotes(name));
+        const std::string encoding = r.string("encoding", "csv");
+        const std::string compression = r.string("compression", "");
         std::vector<uint32_t> raw;
         raw.reserve(count);
         if (encoding == "csv") {
             if (!data->is_array()) failLayer(name, "CSV \"data\" must be a list of numbers");
             for (auto& v : *data) {
                 if (!v.is_number_unsigned() && !(v.is_number_integer() && v.get<int64_t>() >= 0))
-                    failLayer(name, "tile " + std::to_string(raw.size()) +
-                                        " is not a tile id: " + v.dump());
+                    failLayer(name, "tile " + std::to_string(raw.size()) + " is not a tile id: " +
+                                        (v.is_number() ? v.dump() : jsonTypeName(v)));
                 const uint64_t gid = v.get<uint64_t>();
                 if (gid > std::numeric_limits<uint32_t>::max())
                     failLayer(name, "tile " + std::to_string(raw.size()) +

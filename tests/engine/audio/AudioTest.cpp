@@ -275,7 +275,7 @@ TEST_F(AudioTest, BadClipsAreErrorsNamingTheFileAndField) {
         const char* clip;
         const char* message;
     } cases[] = {
-        {"audio/missing.wav", "audio/missing.wav: cannot read the audio clip"},
+        {"audio/missing.wav", "audio/missing.wav: file not found"},
         {"audio/text.wav", "audio/text.wav: cannot read the audio clip"},
         {"audio/surround.wav", "audio/surround.wav: audio clips must be mono or stereo"},
         {"../outside.wav", "../outside.wav"},

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -89,13 +90,26 @@ TEST(InputScriptTest, BadLinesAreErrorsNamingFileAndLine) {
     }
 }
 
-TEST(InputScriptTest, AMissingFileIsAnErrorNamingIt) {
-    try {
-        InputScript::load("/nonexistent/play.txt");
-        ADD_FAILURE();
-    } catch (const DataError& e) {
-        EXPECT_EQ(std::string(e.what()), "/nonexistent/play.txt: cannot read the input script");
+// Only a regular file is read: a FIFO or a device would block or never end.
+TEST(InputScriptTest, WhatIsNotARegularFileIsAnErrorNamingIt) {
+    const fs::path fifo = fs::path(::testing::TempDir()) / "input-script-fifo";
+    fs::remove(fifo);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::pair<std::string, std::string> cases[] = {
+        {"/nonexistent/play.txt", "/nonexistent/play.txt: file not found"},
+        {fifo.string(), fifo.string() + ": is a FIFO, not a regular file"},
+        {"/dev/zero", "/dev/zero: is a device, not a regular file"},
+        {"/", "/: is a folder, not a regular file"},
+    };
+    for (auto& [file, message] : cases) {
+        try {
+            InputScript::load(file);
+            ADD_FAILURE() << file;
+        } catch (const DataError& e) {
+            EXPECT_EQ(std::string(e.what()), message);
+        }
     }
+    fs::remove(fifo);
 }
 
 // What the input service shows in one frame.

@@ -25,6 +25,16 @@ std::string layerJson(const std::string& rest) {
     return R"({ "type": "tilelayer", "name": "Ground", "width": 2, "height": 2, )" + rest + " }";
 }
 
+// `depth` group layers, one inside the other, around `inner`.
+std::string nestedGroups(int depth, const std::string& inner) {
+    std::string s;
+    for (int i = 0; i < depth; ++i)
+        s += R"({ "type": "group", "name": "g)" + std::to_string(i) + R"(", "layers": [ )";
+    s += inner;
+    for (int i = 0; i < depth; ++i) s += " ] }";
+    return s;
+}
+
 class TileMapTest : public ::testing::Test {
   protected:
     TileMapTest() {
@@ -108,6 +118,7 @@ TEST_F(TileMapTest, GroupsFlattenWithOffsetsAndOtherLayersAreSkipped) {
 
 TEST_F(TileMapTest, BadMapsNameTheFileAndTheLayer) {
     content.write("art/old.tsx", "<tileset/>");
+    content.write("art/huge.tsj", R"({ "name": "t", "tilewidth": 1e400 })");
     content.write("art/collection.tsj",
                   R"({ "name": "bits", "tilewidth": 16, "tileheight": 16, "tilecount": 2,
                        "columns": 0, "tiles": [] })");
@@ -126,7 +137,7 @@ TEST_F(TileMapTest, BadMapsNameTheFileAndTheLayer) {
         {"zero width",
          R"({ "orientation": "orthogonal", "width": 0, "height": 2, "tilewidth": 16,
               "tileheight": 16, "tilesets": [], "layers": [] })",
-         "maps/test.tmj: \"width\" must be a whole number from 1"},
+         "maps/test.tmj: width: must be a whole number from 1 to 100000, got 0"},
         {"short layer", smallMap(layerJson(R"("data": [1, 1, 1])")),
          "maps/test.tmj: layer \"Ground\": has 3 tiles, expected 4 (2 x 2)"},
         {"negative gid", smallMap(layerJson(R"("data": [1, -1, 1, 1])")),
@@ -174,6 +185,15 @@ TEST_F(TileMapTest, BadMapsNameTheFileAndTheLayer) {
          "tilesets \"tiles\" and \"tiles\" overlap"},
         {"unknown layer type", smallMap(R"({ "type": "mystery", "name": "M" })"),
          "layer \"M\": unknown layer type \"mystery\""},
+        {"number too large", smallMap(layerJson(R"("offsetx": 1e400, )" + ground)),
+         "maps/test.tmj: parse error at line 2, column 174: number overflow parsing '1e400'"},
+        {"wrong type", smallMap(layerJson(R"("visible": "yes", )" + ground)),
+         "maps/test.tmj: layer \"Ground\", visible: expected true or false, got a string"},
+        {"groups too deep", smallMap(nestedGroups(100, layerJson(ground))),
+         "maps/test.tmj: layer \"g64\": groups nest deeper than 64"},
+        {"tileset number too large",
+         smallMap(layerJson(ground), R"([ { "firstgid": 1, "source": "../art/huge.tsj" } ])"),
+         "maps/test.tmj: tileset \"../art/huge.tsj\": art/huge.tsj: parse error at line 1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
