@@ -16,7 +16,10 @@ class PauseMenu : public gh::Component {
     std::string levelSelect;  // scene loaded by LevelSelect
     std::string mainMenu;     // scene loaded by MainMenu
     gh::Ref<gh::SceneObject> pauseScreen;
-    bool _isPaused = false;  // read by the player controller every frame
+    bool _isPaused = false;
+
+    // For other components (the player controller reads it every frame).
+    bool isPaused() const { return _isPaused; }
 
     void PauseUnpause();
     void LevelSelect();

@@ -10,12 +10,9 @@
 #include "game/core/AudioManager.h"
 #include "game/core/DataManager.h"
 #include "game/core/PauseMenu.h"
+#include "game/core/SoundSlot.h"
 
 namespace gemhop {
-
-namespace {
-constexpr int kJumpSound = 10;
-}
 
 void PlayerController::onStart() {
     _rb = getComponent<gh::RigidBody>();
@@ -28,7 +25,7 @@ void PlayerController::onStart() {
 
 void PlayerController::onUpdate() {
     const float dt = deltaTime();
-    const bool paused = PauseMenu::instance && PauseMenu::instance->_isPaused;
+    const bool paused = PauseMenu::instance && PauseMenu::instance->isPaused();
     if (!paused && !stopInput) {
         idleTimer -= dt;
         if (idleTimer <= 0) {
@@ -74,7 +71,7 @@ void PlayerController::run(float h) {
 void PlayerController::jump() {
     if (!jumpButton) return;
     auto jumpNow = [this] {
-        if (AudioManager::instance) AudioManager::instance->PlaySFX(kJumpSound);
+        if (AudioManager::instance) AudioManager::instance->PlaySFX(SoundSlot::Jump);
         setVelocity(velocityX(), _jumpSpeed);
         jumpButton = false;
     };

@@ -73,7 +73,7 @@ class PlayerController : public gh::Component {
     gh::RigidBody* _rb = nullptr;
     gh::SpriteRenderer* _sr = nullptr;
     gh::Animator* _animator = nullptr;
-    gh::FixedJoystick* joystick = nullptr;
+    gh::Ref<gh::FixedJoystick> joystick;  // found at set-up; on another object
     bool _isGrounded = false;
     bool _canDoubleJump = false;
 };

@@ -9,7 +9,7 @@ namespace gemhop {
 void UIJumpButton::onStart() {
     _playerController = scene().find<PlayerController>();
     if (!_playerController) return;
-    gh::Ref<PlayerController> player = _playerController;
+    gh::Ref<PlayerController> player = _playerController;  // the hook may outlive it
     OnClickDown.add("#" + _playerController->object().idPath() + " PlayerController.JumpInput",
                     [player] {
                         if (player) player->JumpInput();

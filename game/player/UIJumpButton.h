@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/core/ActionList.h"
+#include "engine/core/Ref.h"
 #include "engine/core/Registry.h"
 
 namespace gemhop {
@@ -17,7 +18,7 @@ class UIJumpButton : public gh::Component {
     static void registerType(gh::Registry& r);
 
   private:
-    PlayerController* _playerController = nullptr;
+    gh::Ref<PlayerController> _playerController;  // found at set-up
 };
 
 }  // namespace gemhop

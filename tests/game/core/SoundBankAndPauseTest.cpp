@@ -60,12 +60,12 @@ TEST(PauseMenu, EscapePausesAndResumesInConsecutiveFrames) {
     auto* input = rt->service<Input>();
     input->injectKeyDown("Escape");
     rt.frames(1);
-    EXPECT_TRUE(PauseMenu::instance->_isPaused);
+    EXPECT_TRUE(PauseMenu::instance->isPaused());
     EXPECT_EQ(rt->timeScale(), 0);
     EXPECT_TRUE(rt.object("screen").activeSelf());
     input->injectKeyDown("Escape");
     rt.frames(1);
-    EXPECT_FALSE(PauseMenu::instance->_isPaused);
+    EXPECT_FALSE(PauseMenu::instance->isPaused());
     EXPECT_EQ(rt->timeScale(), 1);
     EXPECT_FALSE(rt.object("screen").activeSelf());
 }
@@ -76,10 +76,10 @@ TEST(PauseMenu, LeavingTheScreenPausesAndComingBackStaysPaused) {
     auto* input = rt->service<Input>();
     input->injectFocus(false);
     rt.frames(1);
-    EXPECT_TRUE(PauseMenu::instance->_isPaused);
+    EXPECT_TRUE(PauseMenu::instance->isPaused());
     input->injectFocus(true);
     rt.frames(3);
-    EXPECT_TRUE(PauseMenu::instance->_isPaused);
+    EXPECT_TRUE(PauseMenu::instance->isPaused());
     EXPECT_EQ(rt->timeScale(), 0);
 }
 

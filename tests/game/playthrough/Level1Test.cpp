@@ -150,7 +150,7 @@ TEST(Level1, EscapePausesEverythingAndAJumpPressedMeanwhileWaits) {
     l.runTo(0.45);
     EXPECT_FALSE(pauseScreen.activeSelf());
     l.runTo(0.5);
-    ASSERT_TRUE(PauseMenu::instance->_isPaused);
+    ASSERT_TRUE(PauseMenu::instance->isPaused());
     EXPECT_EQ(l.rt->timeScale(), 0);
     EXPECT_TRUE(pauseScreen.activeInHierarchy());
     const Vec3 held = l.player().position();
@@ -161,7 +161,7 @@ TEST(Level1, EscapePausesEverythingAndAJumpPressedMeanwhileWaits) {
     EXPECT_TRUE(PlayerController::instance->jumpButton) << "the press waits";
     EXPECT_EQ(l.plays("#audio/sfx10"), 0);
     l.runTo(2.0);
-    EXPECT_FALSE(PauseMenu::instance->_isPaused);
+    EXPECT_FALSE(PauseMenu::instance->isPaused());
     EXPECT_EQ(l.rt->timeScale(), 1);
     EXPECT_FALSE(pauseScreen.activeSelf());
     l.runTo(2.1);
