@@ -315,6 +315,15 @@ float Input::axisRaw(std::string_view axis) const {
     return strongest({keys, padAxes_[i], setAxes_[i].value_or(0.0f)});
 }
 
+float Input::axisPressed(std::string_view axis) const {
+    const int i = axisIndex(axis);
+    auto down = [this](int32_t a, int32_t b) {
+        return keysDown_.count(a) || keysDown_.count(b) ? 1.0f : 0.0f;
+    };
+    return i == kHorizontal ? down(SDLK_RIGHT, SDLK_d) - down(SDLK_LEFT, SDLK_a)
+                            : down(SDLK_UP, SDLK_w) - down(SDLK_DOWN, SDLK_s);
+}
+
 bool Input::buttonDown(std::string_view b) const {
     return buttonState(b).down;
 }

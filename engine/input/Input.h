@@ -72,6 +72,9 @@ class Input : public Service {
     // analog values; a value set with setAxis counts too. The strongest source wins.
     // Throws std::invalid_argument for another name.
     float axisRaw(std::string_view axis) const;
+    // The axis' keys that went down this frame (-1, 0 or 1), even when a quick tap let go
+    // again before the frame read them as held. Throws std::invalid_argument for another name.
+    float axisPressed(std::string_view axis) const;
     // Buttons: "Jump" (space, Up, W or a controller's A), and for menus "Submit" (Enter, keypad
     // Enter, space or A) and "Cancel" (Escape, or a controller's B or Start). Went down / is
     // held / went up this frame. Throws std::invalid_argument for another name.

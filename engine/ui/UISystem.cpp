@@ -382,6 +382,13 @@ UISystem::Direction UISystem::heldDirection() const {
     return v > 0 ? Direction::Up : Direction::Down;
 }
 
+UISystem::Direction UISystem::tappedDirection() const {
+    const float h = input_->axisPressed("Horizontal"), v = input_->axisPressed("Vertical");
+    if (h != 0) return h > 0 ? Direction::Right : Direction::Left;
+    if (v != 0) return v > 0 ? Direction::Up : Direction::Down;
+    return Direction::None;
+}
+
 // The button nearest to `from` in a direction: straight ahead counts more than sideways, and
 // a button level with it (overlapping across the move) is straight ahead.
 const UISystem::Node* UISystem::neighbour(const Node& from, Direction d,
@@ -444,20 +451,22 @@ void UISystem::navigate() {
     const bool settled = top && topWasOpen && activeMenu_.get() == top;
     activeMenu_ = top;
 
-    // A direction moves once as it is pressed, then again while held.
+    // A direction moves once as it is pressed, then again while held. A key tapped between
+    // two frames is never seen held: its press still moves once.
     const Direction d = heldDirection();
-    bool step = false;
+    Direction step = Direction::None;
     if (d != heldDirection_) {
         heldDirection_ = d;
         repeatIn_ = kRepeatDelay;
-        step = d != Direction::None;
+        step = d;
     } else if (d != Direction::None) {
         repeatIn_ -= scene_.unscaledDeltaTime();
         if (repeatIn_ <= 0) {
             repeatIn_ = kRepeatInterval;
-            step = true;
+            step = d;
         }
     }
+    if (step == Direction::None) step = tappedDirection();
     if (!top) {
         setHighlight(nullptr, nullptr);
         return;
@@ -484,8 +493,8 @@ void UISystem::navigate() {
         if (const Node* n = focusTarget(px, items)) current = n;
     }
 
-    if (settled && current && step)
-        if (const Node* n = neighbour(*current, d, items)) current = n;
+    if (settled && current && step != Direction::None)
+        if (const Node* n = neighbour(*current, step, items)) current = n;
     SceneObject* focus = current ? current->object : nullptr;
     top->selected = focus;
     setHighlight(top, focus);

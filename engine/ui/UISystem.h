@@ -101,6 +101,7 @@ class UISystem final : public SceneSystem {
     enum class Direction { None, Up, Down, Left, Right };
     void navigate();
     Direction heldDirection() const;
+    Direction tappedDirection() const;
     bool menuOpen(const FocusGroup& g) const;
     std::vector<const Node*> focusables(size_t menuNode) const;
     const Node* focusTarget(Vec2 pixels, const std::vector<const Node*>& items);

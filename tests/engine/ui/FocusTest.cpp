@@ -1,3 +1,4 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "engine/ui/Button.h"
@@ -110,6 +111,17 @@ TEST_F(Focus, KeysMoveTheFocusToTheNearestButtonAndPressIt) {
         EXPECT_EQ(hits("middle"), before + 1) << "one press, one click";
     }
     EXPECT_EQ(hits("top") + hits("side") + hits("bottom"), 0);
+
+    // A tap quicker than a frame: the key's down and up arrive together.
+    ASSERT_TRUE(input.sdlAvailable());
+    for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.key.keysym.sym = SDLK_UP;
+        SDL_PushEvent(&e);
+    }
+    rt.frames(1);
+    EXPECT_EQ(focused(), "top");
 }
 
 TEST_F(Focus, OnlyButtonsThatCanBePressedTakeTheFocus) {
