@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <bit>
 #include <chrono>
 #include <ctime>
 #include <limits>
@@ -41,7 +42,87 @@ constexpr std::array<const char*, SettingsStore::kSchemaVersion> kMigrations = {
     " text_value TEXT"
     ") WITHOUT ROWID;"
     "PRAGMA user_version = 1;",
+    // 1 -> 2: a checksum of each row, computed for the rows already there.
+    "ALTER TABLE settings ADD COLUMN checksum INTEGER;"
+    "UPDATE settings SET checksum = gh_checksum(key, type, int_value, float_value, text_value);"
+    "PRAGMA user_version = 2;",
 };
+
+// A row whose checksum does not match what is stored (any value, NULL included, differs).
+constexpr const char* kBadRow =
+    "checksum IS NOT gh_checksum(key, type, int_value, float_value, text_value)";
+
+// CRC-32 (the polynomial of zip and PNG): catches every flipped bit and burst in a row.
+class Crc32 {
+  public:
+    void add(const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) crc_ = kTable[(crc_ ^ bytes[i]) & 0xffu] ^ (crc_ >> 8);
+    }
+    // Little-endian, so a file checks the same on any machine.
+    void add64(std::uint64_t n) {
+        unsigned char bytes[8];
+        for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(n >> (8 * i));
+        add(bytes, sizeof bytes);
+    }
+    std::uint32_t value() const { return crc_ ^ 0xffffffffu; }
+
+  private:
+    static constexpr std::array<std::uint32_t, 256> kTable = [] {
+        std::array<std::uint32_t, 256> table{};
+        for (std::uint32_t i = 0; i < 256; ++i) {
+            std::uint32_t c = i;
+            for (int k = 0; k < 8; ++k) c = (c & 1u) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+            table[i] = c;
+        }
+        return table;
+    }();
+    std::uint32_t crc_ = 0xffffffffu;
+};
+
+// gh_checksum(key, type, int_value, float_value, text_value): CRC-32 of every column with its
+// storage class, so a flipped bit anywhere in a row, or a value that changed class, shows.
+void checksumFunction(sqlite3_context* context, int argc, sqlite3_value** argv) {
+    Crc32 crc;
+    for (int i = 0; i < argc; ++i) {
+        sqlite3_value* v = argv[i];
+        const unsigned char kind = static_cast<unsigned char>(sqlite3_value_type(v));
+        crc.add(&kind, 1);
+        switch (kind) {
+            case SQLITE_INTEGER:
+                crc.add64(static_cast<std::uint64_t>(sqlite3_value_int64(v)));
+                break;
+            case SQLITE_FLOAT: {
+                // SQLite may keep -0.0 as the integer 0 and give it back as +0.0.
+                double d = sqlite3_value_double(v);
+                if (d == 0.0) d = 0.0;
+                crc.add64(std::bit_cast<std::uint64_t>(d));
+                break;
+            }
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const void* bytes = kind == SQLITE_TEXT
+                                        ? static_cast<const void*>(sqlite3_value_text(v))
+                                        : sqlite3_value_blob(v);
+                const int size = sqlite3_value_bytes(v);
+                crc.add64(static_cast<std::uint64_t>(size));
+                if (size > 0) crc.add(bytes, static_cast<size_t>(size));
+                break;
+            }
+            default:  // NULL: its class is all there is
+                break;
+        }
+    }
+    sqlite3_result_int64(context, static_cast<sqlite3_int64>(crc.value()));
+}
+
+void addChecksumFunction(sqlite3* db, const std::string& name) {
+    if (sqlite3_create_function(db, "gh_checksum", 5,
+                                SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                checksumFunction, nullptr, nullptr) != SQLITE_OK) {
+        throw StoreError("store " + name + " cannot be set up: " + sqlite3_errmsg(db));
+    }
+}
 
 bool isDamage(int rc) {
     int primary = rc & 0xff;
@@ -155,9 +236,38 @@ std::string damageOf(sqlite3* db, const std::string& name) {
     return report;
 }
 
-// Opens and prepares the database file. Returns null, with `damage` set, when the file is not
-// a sound database; throws StoreError for anything else.
-Db openFileConnection(const fs::path& file, std::string& damage) {
+// What can still be read of a damaged file: the rows up to the first page that cannot be read
+// that match their checksums. A file from before checksums gives nothing, since nothing in it
+// can be trusted.
+std::vector<SettingsStore::Entry> verifiedRows(sqlite3* db) {
+    std::vector<SettingsStore::Entry> rows;
+    const std::string sql =
+        std::string(
+            "SELECT key, type, int_value, float_value, text_value FROM settings WHERE NOT (") +
+        kBadRow + ")";
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) return rows;
+    Stmt s(raw);
+    while (sqlite3_step(s.get()) == SQLITE_ROW) {
+        SettingsStore::Entry e{columnText(s.get(), 0), columnText(s.get(), 1), std::int32_t{0}};
+        if (e.type == "int")
+            e.value = columnInt(s.get(), 2);
+        else if (e.type == "float")
+            e.value = columnFloat(s.get(), 3);
+        else if (e.type == "string")
+            e.value = columnText(s.get(), 4);
+        else
+            continue;
+        rows.push_back(std::move(e));
+    }
+    return rows;
+}
+
+// Opens and prepares the database file. Returns null, with `damage` set and the rows that
+// could be saved in `rescued`, when the file is not a sound database; throws StoreError for
+// anything else.
+Db openFileConnection(const fs::path& file, std::string& damage,
+                      std::vector<SettingsStore::Entry>& rescued) {
     const std::string name = file.string();
     sqlite3* raw = nullptr;
     int rc =
@@ -171,11 +281,13 @@ Db openFileConnection(const fs::path& file, std::string& damage) {
         throw StoreError("store " + name + " is read-only");
     }
     sqlite3_busy_timeout(db.get(), 2000);
+    addChecksumFunction(db.get(), name);
 
     damage = damageOf(db.get(), name);
     if (!damage.empty()) {
         // Leave the damaged file exactly as it is for whoever looks at it later.
         sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        rescued = verifiedRows(db.get());
         return nullptr;
     }
 
@@ -205,34 +317,80 @@ std::string timestamp() {
     return text;
 }
 
-// Moves a damaged database, with its journal files, to a timestamped name beside it, so a
-// fresh store can start without destroying anything.
-fs::path setAside(const fs::path& file) {
-    static constexpr std::array<const char*, 3> kCompanions = {"-wal", "-shm", "-journal"};
+constexpr std::array<const char*, 3> kCompanions = {"-wal", "-shm", "-journal"};
+
+// A timestamped name beside `file` that neither a database nor its journal files use yet.
+fs::path asideName(const fs::path& file) {
     const std::string base = file.stem().string() + "-damaged-" + timestamp();
-    fs::path aside;
     for (int n = 1;; ++n) {
         std::string name =
             base + (n > 1 ? "-" + std::to_string(n) : "") + file.extension().string();
-        aside = file.parent_path() / name;
+        fs::path aside = file.parent_path() / name;
         bool taken = fs::exists(aside);
         for (const char* suffix : kCompanions) taken = taken || fs::exists(aside.string() + suffix);
-        if (!taken) break;
+        if (!taken) return aside;
     }
-    auto move = [&](const fs::path& from, const fs::path& to) {
+}
+
+// Moves (or copies) a damaged database, with its journal files, to a timestamped name beside
+// it, so that a fresh or repaired store can go on without destroying anything. Must run with
+// no connection open to the file: SQLite's locks do not survive another open of it.
+fs::path setAside(const fs::path& file, bool copy) {
+    const fs::path aside = asideName(file);
+    auto put = [&](const fs::path& from, const fs::path& to) {
         std::error_code ec;
-        fs::rename(from, to, ec);
+        if (copy)
+            fs::copy_file(from, to, ec);
+        else
+            fs::rename(from, to, ec);
         if (ec) {
-            throw StoreError("cannot move damaged store " + from.string() + " to " + to.string() +
-                             ": " + ec.message());
+            throw StoreError(std::string("cannot ") + (copy ? "copy" : "move") + " damaged store " +
+                             from.string() + " to " + to.string() + ": " + ec.message());
         }
     };
-    move(file, aside);
+    put(file, aside);
     for (const char* suffix : kCompanions) {
         fs::path companion = file.string() + suffix;
-        if (fs::exists(companion)) move(companion, aside.string() + suffix);
+        if (fs::exists(companion)) put(companion, aside.string() + suffix);
     }
     return aside;
+}
+
+// Keys of the rows that fail their checksum, at most `limit` of them, shown with any byte
+// that is not printable ASCII escaped (a damaged key is not valid text).
+std::vector<std::string> badRows(sqlite3* db, const std::string& name, size_t& count,
+                                 size_t limit) {
+    const std::string sql = std::string("SELECT key FROM settings WHERE ") + kBadRow;
+    sqlite3_stmt* raw = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &raw, nullptr) != SQLITE_OK) {
+        throw StoreError("store " + name + " cannot be checked: " + sqlite3_errmsg(db));
+    }
+    Stmt s(raw);
+    std::vector<std::string> keys;
+    count = 0;
+    int rc;
+    while ((rc = sqlite3_step(s.get())) == SQLITE_ROW) {
+        if (count++ >= limit) continue;
+        const auto* bytes = static_cast<const unsigned char*>(sqlite3_column_blob(s.get(), 0));
+        const int size = sqlite3_column_bytes(s.get(), 0);
+        std::string key;
+        for (int i = 0; i < size; ++i) {
+            unsigned char c = bytes[i];
+            if (c >= 0x20 && c < 0x7f && c != '\\') {
+                key += static_cast<char>(c);
+            } else {
+                static constexpr char kHex[] = "0123456789abcdef";
+                key += "\\x";
+                key += kHex[c >> 4];
+                key += kHex[c & 15];
+            }
+        }
+        keys.push_back(std::move(key));
+    }
+    if (rc != SQLITE_DONE) {
+        throw StoreError("store " + name + " cannot be checked: " + sqlite3_errmsg(db));
+    }
+    return keys;
 }
 
 }  // namespace
@@ -253,8 +411,8 @@ struct SettingsStore::Impl {
             "WHERE key = ?1");
         replace = prepare(
             "INSERT OR REPLACE INTO settings "
-            "(key, type, int_value, float_value, text_value) "
-            "VALUES (?1, ?2, ?3, ?4, ?5)");
+            "(key, type, int_value, float_value, text_value, checksum) "
+            "VALUES (?1, ?2, ?3, ?4, ?5, gh_checksum(?1, ?2, ?3, ?4, ?5))");
         has = prepare("SELECT 1 FROM settings WHERE key = ?1");
         clear = prepare("DELETE FROM settings");
         all = prepare(
@@ -375,17 +533,55 @@ SettingsStore SettingsStore::openFile(const DataFolderLock& folder, std::string_
     }
     const fs::path file = folder.folder() / name;
     std::string damage;
-    Db db = openFileConnection(file, damage);
+    std::vector<Entry> rescued, none;
+    Db db = openFileConnection(file, damage, rescued);
     if (!db) {
-        fs::path aside = setAside(file);
+        fs::path aside = setAside(file, false);
         log.error("store " + file.string() + " is damaged (" + damage + "); moved it aside to " +
-                  aside.string() + " and started a fresh store");
-        db = openFileConnection(file, damage);
+                  aside.string() + " and started a fresh store with the " +
+                  std::to_string(rescued.size()) + (rescued.size() == 1 ? " value" : " values") +
+                  " that could be read and checked");
+        db = openFileConnection(file, damage, none);
         if (!db) {
             throw StoreError("fresh store " + file.string() + " is damaged too: " + damage);
         }
     }
-    return SettingsStore(std::make_unique<Impl>(std::move(db), file));
+    size_t bad = 0;
+    std::vector<std::string> keys = badRows(db.get(), file.string(), bad, 8);
+    if (bad > 0) {
+        // Keep the file exactly as found for whoever looks at it later, then drop only the
+        // values that cannot be trusted.
+        sqlite3_db_config(db.get(), SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        db.reset();
+        fs::path aside = setAside(file, true);
+        db = openFileConnection(file, damage, none);
+        if (!db) throw StoreError("store " + file.string() + " is damaged: " + damage);
+        const std::string sql = std::string("DELETE FROM settings WHERE ") + kBadRow;
+        if (sqlite3_exec(db.get(), sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+            throw StoreError("store " + file.string() +
+                             ": cannot remove damaged values: " + sqlite3_errmsg(db.get()));
+        }
+        std::string list;
+        for (const auto& key : keys) list += (list.empty() ? "\"" : ", \"") + key + "\"";
+        if (bad > keys.size()) list += " and " + std::to_string(bad - keys.size()) + " more";
+        log.error("store " + file.string() + ": " + std::to_string(bad) +
+                  (bad == 1 ? " value fails" : " values fail") + " its checksum (" + list +
+                  "); copied the file to " + aside.string() +
+                  ", removed those values and kept the others");
+    }
+    SettingsStore store(std::make_unique<Impl>(std::move(db), file));
+    if (!rescued.empty())
+        store.transaction([&] {
+            for (const Entry& e : rescued) {
+                if (const auto* i = std::get_if<std::int32_t>(&e.value))
+                    store.setInt(e.key, *i);
+                else if (const auto* f = std::get_if<float>(&e.value))
+                    store.setFloat(e.key, *f);
+                else
+                    store.setString(e.key, std::get<std::string>(e.value));
+            }
+        });
+    return store;
 }
 
 SettingsStore SettingsStore::openInMemory(Log&) {
@@ -396,6 +592,7 @@ SettingsStore SettingsStore::openInMemory(Log&) {
         throw StoreError("cannot open an in-memory store: " + errorText(raw, rc));
     }
     sqlite3_extended_result_codes(db.get(), 1);
+    addChecksumFunction(db.get(), "(in memory)");
     migrate(db.get(), "(in memory)");
     return SettingsStore(std::make_unique<Impl>(std::move(db), fs::path()));
 }

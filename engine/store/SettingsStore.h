@@ -31,14 +31,15 @@ class Log;
 class SettingsStore {
   public:
     // Bumped by a release that changes the table; see the migration steps in the source.
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     // The file of the game's progress.
     static constexpr const char* kFileName = "progress.db";
 
     struct Entry {
         std::string key;
         std::string type;  // "int", "float" or "string"
-        std::variant<std::int32_t, float, std::string> value;
+        using Value = std::variant<std::int32_t, float, std::string>;
+        Value value;
         bool operator==(const Entry&) const = default;
     };
 

@@ -16,6 +16,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -261,6 +262,7 @@ TEST_F(StoreFolder, CreatesAMissingFolderAndKeepsValuesAcrossReopening) {
     EXPECT_EQ(again.getString(std::string("nul\0key", 7)), std::string("a\0b", 3));
     EXPECT_EQ(again.entries().size(), 7u);
     EXPECT_FALSE(log.contains("damaged"));
+    EXPECT_FALSE(log.contains("checksum"));
 }
 
 TEST_F(StoreFolder, AWriteSurvivesTheProcessBeingKilledRightAfterIt) {
@@ -335,8 +337,17 @@ TEST_F(StoreFolder, DamageFoundByTheIntegrityCheckIsSetAsideToo) {
 
     SettingsStore store = open();
     EXPECT_TRUE(log.contains(file().string()));
-    EXPECT_TRUE(store.entries().empty());
     EXPECT_EQ(asideFiles().size(), 1u);
+    // The values that could still be read and pass their checksums carry over, unchanged.
+    const auto rescued = store.entries();
+    EXPECT_GT(rescued.size(), 0u);
+    EXPECT_LT(rescued.size(), 400u);
+    EXPECT_TRUE(log.contains("started a fresh store with the " + std::to_string(rescued.size()) +
+                             " values that could be read and checked"));
+    for (const auto& e : rescued) {
+        EXPECT_EQ(e.key.rfind("key", 0), 0u) << e.key;
+        EXPECT_EQ(e.value, (SettingsStore::Entry::Value{std::string(40, 'x')})) << e.key;
+    }
 
     // Two damaged files in the same second still get distinct names.
     store = SettingsStore::openInMemory(log);
@@ -576,6 +587,177 @@ TEST_F(StoreFolder, TwoProcessesUpgradingOneFileAtOnceBothSucceed) {
         for (pid_t game : games) failed += exitStatus(game) != 0;
     }
     EXPECT_EQ(failed, 0) << "of " << 2 * rounds << " opens";
+}
+
+// A store whose values are easy to find among the file's bytes.
+TEST_F(StoreFolder, AValueWhoseBytesChangedIsCopiedAsideRemovedAndTheRestKept) {
+    auto bigEndian = [](auto value) {
+        std::string bytes(sizeof value, '\0');
+        std::memcpy(bytes.data(), &value, sizeof value);
+        std::reverse(bytes.begin(), bytes.end());
+        return bytes;
+    };
+    const double time = static_cast<double>(1234.5678f);
+    struct Case {
+        std::string key;     // the row that is damaged
+        std::string needle;  // bytes of that row; the middle one gets a bit flipped
+    };
+    const std::vector<Case> cases = {
+        {"Gems", bigEndian(std::int32_t{0x12345678})},
+        {"Level1_time", bigEndian(time)},
+        {"CurrentLevel", "Marker"},
+        {"Unique_KeyText_unlocked", "KeyText"},
+    };
+    for (size_t n = 0; n < cases.size(); ++n) {
+        const Case& c = cases[n];
+        SCOPED_TRACE(c.key);
+        lock.reset();
+        log.clear();
+        const fs::path folder = dir / ("case" + std::to_string(n));
+        DataFolderLock held = DataFolderLock::acquire(folder);
+        const fs::path db = folder / SettingsStore::kFileName;
+        std::vector<SettingsStore::Entry> kept;
+        {
+            SettingsStore store = SettingsStore::openFile(held, SettingsStore::kFileName, log);
+            store.setInt("Gems", 0x12345678);
+            store.setFloat("Level1_time", 1234.5678f);
+            store.setString("CurrentLevel", "Level-Marker-Text");
+            store.setInt("Unique_KeyText_unlocked", 1);
+            store.setInt("Lifes", 4);
+            kept = store.entries();
+        }
+        std::erase_if(kept, [&](const SettingsStore::Entry& e) { return e.key == c.key; });
+        std::string bytes = readBytes(db);
+        const size_t at = bytes.find(c.needle);
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(bytes.find(c.needle, at + 1), std::string::npos);
+        bytes[at + c.needle.size() / 2] ^= 0x04;
+        writeBytes(db, bytes);
+
+        SettingsStore store = SettingsStore::openFile(held, SettingsStore::kFileName, log);
+        EXPECT_TRUE(log.contains(db.string() + ": 1 value fails its checksum"));
+        EXPECT_EQ(store.entries(), kept);  // the damaged row, whatever its key now, is gone
+
+        std::vector<fs::path> aside;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().extension() == ".db" && e.path() != db) aside.push_back(e.path());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_TRUE(log.contains(aside[0].string()));
+        EXPECT_EQ(readBytes(aside[0]), bytes);  // exactly as found
+        EXPECT_TRUE(fs::exists(aside[0].string() + "-wal"));
+        EXPECT_TRUE(fs::exists(aside[0].string() + "-shm"));
+
+        // Repaired for good: the next start finds nothing wrong.
+        log.clear();
+        store = SettingsStore::openInMemory(log);
+        EXPECT_EQ(SettingsStore::openFile(held, SettingsStore::kFileName, log).entries(), kept);
+        EXPECT_FALSE(log.contains("checksum"));
+    }
+}
+
+// A store written before values had checksums keeps every value and gains them.
+TEST_F(StoreFolder, AStoreWithoutChecksumsIsUpgradedKeepingEveryValue) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE settings ("
+                           " key TEXT PRIMARY KEY NOT NULL,"
+                           " type TEXT NOT NULL CHECK (type IN ('int', 'float', 'string')),"
+                           " int_value INTEGER, float_value REAL, text_value TEXT"
+                           ") WITHOUT ROWID;"
+                           "INSERT INTO settings VALUES ('Lifes', 'int', -3, NULL, NULL);"
+                           "INSERT INTO settings VALUES ('Level1_time', 'float', NULL, 12.5, NULL);"
+                           "INSERT INTO settings VALUES ('nan', 'float', NULL, NULL, NULL);"
+                           "INSERT INTO settings VALUES ('CurrentLevel', 'string', NULL, NULL,"
+                           " 'Level1');"
+                           "PRAGMA user_version = 1;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    for (int start = 0; start < 2; ++start) {
+        SettingsStore store = open();
+        EXPECT_EQ(store.getInt("Lifes"), -3);
+        EXPECT_EQ(store.getFloat("Level1_time"), 12.5f);
+        EXPECT_TRUE(std::isnan(store.getFloat("nan")));
+        EXPECT_EQ(store.getString("CurrentLevel"), "Level1");
+        EXPECT_EQ(store.entries().size(), 4u);
+    }
+    EXPECT_FALSE(log.contains("checksum"));
+    EXPECT_FALSE(log.contains("damaged"));
+    ASSERT_EQ(sqlite3_open(file().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &s, nullptr);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(s, 0), SettingsStore::kSchemaVersion);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+// One flipped bit anywhere in the file: the game either refuses the file and leaves it as it is,
+// or opens with values that are all as written (a value that cannot be trusted is dropped, and
+// then the file is kept aside). A changed value is never read.
+TEST_F(StoreFolder, AFlippedBitNeverOpensAsAChangedValue) {
+    const char* env = std::getenv("GEMHOP_TRIALS");
+    const int trials = env ? std::atoi(env) : 60;
+    std::vector<SettingsStore::Entry> written;
+    const fs::path pristine = dir / "pristine";
+    {
+        const DataFolderLock held = DataFolderLock::acquire(pristine);
+        SettingsStore store = SettingsStore::openFile(held, SettingsStore::kFileName, log);
+        store.setInt("Lifes", 4);
+        store.setInt("Gems", 1234567);
+        store.setInt("DoubleJump", 1);
+        store.setString("CurrentLevel", "Level2");
+        for (const char* level : {"Level1", "Level2", "Level3"}) {
+            store.setInt(std::string(level) + "_unlocked", 1);
+            store.setInt(std::string(level) + "_gems", 17);
+            store.setFloat(std::string(level) + "_time", 61.25f);
+        }
+        written = store.entries();
+    }
+    const std::string bytes = readBytes(pristine / SettingsStore::kFileName);
+
+    std::mt19937 rng(7);
+    int refused = 0, whole = 0, dropped = 0;
+    for (int trial = 0; trial < trials; ++trial) {
+        const fs::path folder = dir / ("flip" + std::to_string(trial));
+        fs::create_directories(folder);
+        std::string flipped = bytes;
+        const size_t bit = std::uniform_int_distribution<size_t>(0, bytes.size() * 8 - 1)(rng);
+        flipped[bit / 8] = static_cast<char>(flipped[bit / 8] ^ (1 << (bit % 8)));
+        writeBytes(folder / SettingsStore::kFileName, flipped);
+        SCOPED_TRACE("bit " + std::to_string(bit));
+
+        log.clear();
+        const DataFolderLock held = DataFolderLock::acquire(folder);
+        std::vector<SettingsStore::Entry> found;
+        try {
+            found = SettingsStore::openFile(held, SettingsStore::kFileName, log).entries();
+        } catch (const StoreError&) {
+            ++refused;
+            EXPECT_EQ(readBytes(folder / SettingsStore::kFileName), flipped);
+            continue;
+        }
+        for (const auto& e : found) {
+            EXPECT_NE(std::find(written.begin(), written.end(), e), written.end())
+                << "opened with a changed value under \"" << e.key << "\"";
+        }
+        if (found.size() == written.size()) {
+            ++whole;
+            continue;
+        }
+        ++dropped;
+        EXPECT_TRUE(log.contains("damaged") || log.contains("checksum"));
+        bool kept = false;
+        for (const auto& e : fs::directory_iterator(folder))
+            kept = kept || readBytes(e.path()) == flipped;
+        EXPECT_TRUE(kept) << "the damaged file was not kept";
+    }
+    std::printf(
+        "%d flipped bits: %d opened whole, %d opened without the values they hit, %d refused\n",
+        trials, whole, dropped, refused);
 }
 
 }  // namespace
