@@ -48,6 +48,7 @@ RoutineId Component::startRoutine(std::string debugName, Routine routine) {
     routine.handle().promise().clock = &scene().clock();
     const RoutineId id = nextRoutineId_++;
     routines_.push_back({id, std::move(debugName), std::move(routine)});
+    if (!inRoutineList_) scene().routineStarted(*this);
     // Runs at once up to its first wait, like any call would.
     resumeAt(routines_.size() - 1);
     if (resuming_ == 0) sweepRoutines();

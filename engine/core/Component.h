@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -36,12 +37,14 @@ class Component {
     bool isActiveAndEnabled() const;
 
     // Hooks, called by the runtime (see the frame order in Runtime.h).
-    virtual void onCreate() {}      // when the object is created (all of a load first)
-    virtual void onStart() {}       // once, before the first frame it is active
-    virtual void onUpdate() {}      // every frame while active and enabled
-    virtual void onLateUpdate() {}  // after every per-frame hook (cameras)
-    virtual void onEnable() {}      // became active and enabled
-    virtual void onDisable() {}     // stopped being active and enabled
+    virtual void onCreate() {}  // when the object is created (all of a load first)
+    virtual void onStart() {}   // once, before the first frame it is active
+    // The defaults of the two per-frame hooks only note that they are not overridden, so the
+    // scene stops calling them.
+    virtual void onUpdate() { noUpdate_ = true; }          // every frame while active and enabled
+    virtual void onLateUpdate() { noLateUpdate_ = true; }  // after every per-frame hook (cameras)
+    virtual void onEnable() {}                             // became active and enabled
+    virtual void onDisable() {}                            // stopped being active and enabled
     virtual void onTriggerEnter(const Contact&) {}
     virtual void onTriggerLeave(const Contact&) {}
     virtual void onCollisionEnter(const Contact&) {}
@@ -94,6 +97,10 @@ class Component {
     bool created_ = false;
     bool started_ = false;
     bool activeNotified_ = false;  // last onEnable/onDisable state sent
+    bool noUpdate_ = false;
+    bool noLateUpdate_ = false;
+    bool inRoutineList_ = false;  // in the scene's list of components with routines
+    uint64_t serial_ = 0;         // creation order in the scene
     std::vector<RoutineSlot> routines_;
     RoutineId nextRoutineId_ = 1;
     int resuming_ = 0;

@@ -17,6 +17,11 @@ Scene::~Scene() {
         if (!objects_[i]->destroyed()) destroyNow(*objects_[i]);
     objects_.clear();
     components_.clear();
+    toStart_.clear();
+    updating_.clear();
+    lateUpdating_.clear();
+    withRoutines_.clear();
+    routinesStartedInPass_.clear();
     for (auto& fn : teardown_) fn();
     systems_.clear();
     assets_.clear();
@@ -96,7 +101,11 @@ std::shared_ptr<void> Scene::loadAsset(std::type_index type, const std::string& 
 
 void Scene::componentAttached(Component& c, const TypeInfo* type) {
     c.type_ = type ? type : runtime_->registry().typeOf(c);
+    c.serial_ = nextComponentSerial_++;
     components_.push_back(&c);
+    toStart_.push_back(&c);
+    updating_.push_back(&c);
+    lateUpdating_.push_back(&c);
     if (batchDepth_ > 0)
         pendingCreate_.push_back(&c);
     else
@@ -122,8 +131,7 @@ void Scene::discardBatch(size_t firstObjectIndex) {
     std::unordered_set<const Component*> dropped;
     for (size_t i = firstObjectIndex; i < objects_.size(); ++i)
         for (auto& c : objects_[i]->components()) dropped.insert(c.get());
-    std::erase_if(components_, [&](Component* c) { return dropped.count(c) > 0; });
-    std::erase_if(pendingCreate_, [&](Component* c) { return dropped.count(c) > 0; });
+    forgetComponents(dropped);
     // An aborted tree may hang under an older object: unhook it before freeing.
     for (size_t i = firstObjectIndex; i < objects_.size(); ++i) {
         SceneObject* p = objects_[i]->parent();
@@ -132,6 +140,17 @@ void Scene::discardBatch(size_t firstObjectIndex) {
             std::erase(p->children_, objects_[i].get());
     }
     objects_.erase(objects_.begin() + firstObjectIndex, objects_.end());
+}
+
+void Scene::forgetComponents(const std::unordered_set<const Component*>& gone) {
+    auto isGone = [&](Component* c) { return gone.count(c) > 0; };
+    std::erase_if(components_, isGone);
+    std::erase_if(pendingCreate_, isGone);
+    // No frame runs while the scene is torn down: the per-frame lists go at the end.
+    if (tearingDown_) return;
+    for (auto* list :
+         {&toStart_, &updating_, &lateUpdating_, &withRoutines_, &routinesStartedInPass_})
+        std::erase_if(*list, isGone);
 }
 
 void Scene::activationChanged(SceneObject& o) {
@@ -166,16 +185,18 @@ void Scene::advanceClock(float scaledDt, float unscaledDt) {
 void Scene::runStartHooks() {
     // Components created by a start hook get theirs in the same pass.
     bool again = true;
+    bool anyStarted = false;
     while (again) {
         again = false;
-        for (size_t i = 0; i < components_.size(); ++i) {
-            Component* c = components_[i];
+        for (size_t i = 0; i < toStart_.size(); ++i) {
+            Component* c = toStart_[i];
             if (c->started_ || !c->created_ || !c->isActiveAndEnabled()) continue;
             c->started_ = true;
             c->onStart();
-            again = true;
+            again = anyStarted = true;
         }
     }
+    if (anyStarted) std::erase_if(toStart_, [](Component* c) { return c->started_; });
 }
 
 void Scene::runPhysics(float scaledDt) {
@@ -183,28 +204,68 @@ void Scene::runPhysics(float scaledDt) {
 }
 
 void Scene::runUpdate() {
-    const size_t n = components_.size();  // components added now wait for the next frame
+    const size_t n = updating_.size();  // components added now wait for the next frame
+    bool drop = false;
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->onUpdate();
+        Component* c = updating_[i];
+        if (c->started_ && c->isActiveAndEnabled()) {
+            c->onUpdate();
+            drop |= c->noUpdate_;
+        }
     }
+    if (drop) std::erase_if(updating_, [](Component* c) { return c->noUpdate_; });
 }
 
 void Scene::runAfterUpdate(float scaledDt) {
     for (auto& [t, s] : systems_) s->afterUpdate(scaledDt);
 }
 
+void Scene::routineStarted(Component& c) {
+    c.inRoutineList_ = true;
+    // A routine started during the pass has just run up to its first wait, which cannot be
+    // due before the next frame: it joins the list after the pass.
+    if (resumingRoutines_)
+        routinesStartedInPass_.push_back(&c);
+    else
+        insertRoutineComponent(c);
+}
+
+void Scene::insertRoutineComponent(Component& c) {
+    auto at = std::lower_bound(withRoutines_.begin(), withRoutines_.end(), c.serial_,
+                               [](const Component* x, uint64_t s) { return x->serial_ < s; });
+    withRoutines_.insert(at, &c);
+}
+
 void Scene::runRoutines() {
     // Routines run on while their object is inactive; they end only with it.
-    for (size_t i = 0; i < components_.size(); ++i) components_[i]->resumeRoutines();
+    resumingRoutines_ = true;
+    for (size_t i = 0; i < withRoutines_.size(); ++i) withRoutines_[i]->resumeRoutines();
+    resumingRoutines_ = false;
+    std::erase_if(withRoutines_, [](Component* c) {
+        if (!c->routines_.empty()) return false;
+        c->inRoutineList_ = false;
+        return true;
+    });
+    auto added = std::move(routinesStartedInPass_);
+    routinesStartedInPass_.clear();
+    for (Component* c : added)
+        if (!c->routines_.empty())
+            insertRoutineComponent(*c);
+        else
+            c->inRoutineList_ = false;
 }
 
 void Scene::runLateUpdate() {
-    const size_t n = components_.size();
+    const size_t n = lateUpdating_.size();
+    bool drop = false;
     for (size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->onLateUpdate();
+        Component* c = lateUpdating_[i];
+        if (c->started_ && c->isActiveAndEnabled()) {
+            c->onLateUpdate();
+            drop |= c->noLateUpdate_;
+        }
     }
+    if (drop) std::erase_if(lateUpdating_, [](Component* c) { return c->noLateUpdate_; });
 }
 
 void Scene::runAfterLateUpdate() {
@@ -256,12 +317,12 @@ void Scene::destroyNow(SceneObject& root) {
     }
     if (root.parent_) std::erase(root.parent_->children_, &root);
     root.parent_ = nullptr;
+    root.transformChanged();
     std::unordered_set<const Component*> gone;
     std::unordered_set<const SceneObject*> goneObjects(subtree.begin(), subtree.end());
     for (SceneObject* o : subtree)
         for (auto& c : o->components_) gone.insert(c.get());
-    std::erase_if(components_, [&](Component* c) { return gone.count(c) > 0; });
-    std::erase_if(pendingCreate_, [&](Component* c) { return gone.count(c) > 0; });
+    forgetComponents(gone);
     if (!tearingDown_)
         std::erase_if(objects_, [&](auto& o) { return goneObjects.count(o.get()) > 0; });
 }

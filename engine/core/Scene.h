@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Routine.h"
@@ -86,8 +87,13 @@ class Scene {
     // Internal wiring for SceneObject and Component.
     void componentAttached(Component& c, const TypeInfo* type);
     void activationChanged(SceneObject& o);
+    void routineStarted(Component& c);
 
   private:
+    friend class SceneObject;
+    // Drops gone components from every per-frame list.
+    void forgetComponents(const std::unordered_set<const Component*>& gone);
+    void insertRoutineComponent(Component& c);
     void destroyNow(SceneObject& o);
     void collectSubtree(SceneObject& o, std::vector<SceneObject*>& out);
     void notifyActive(Component& c);
@@ -101,6 +107,14 @@ class Scene {
     std::vector<std::unique_ptr<SceneObject>> objects_;
     std::vector<Component*> components_;
     std::vector<Component*> pendingCreate_;
+    // Per-frame work goes through lists of the components that may have some, in creation
+    // order: not yet started, overriding a per-frame hook (found at its first call), running
+    // routines.
+    std::vector<Component*> toStart_, updating_, lateUpdating_, withRoutines_;
+    std::vector<Component*> routinesStartedInPass_;
+    bool resumingRoutines_ = false;
+    uint64_t nextComponentSerial_ = 1;
+    std::vector<SceneObject*> walkScratch_;  // SceneObject's subtree walks
     int batchDepth_ = 0;
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;
     std::map<std::pair<std::type_index, std::string>, std::shared_ptr<void>> assets_;

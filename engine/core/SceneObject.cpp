@@ -23,21 +23,63 @@ std::string SceneObject::idPath() const {
     return parent_->idPath() + "/" + id_;
 }
 
-bool SceneObject::activeInHierarchy() const {
-    for (const SceneObject* o = this; o; o = o->parent_)
-        if (!o->active_) return false;
-    return true;
-}
-
 void SceneObject::setActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    refreshActiveInHierarchy();
     scene_->activationChanged(*this);
 }
 
-Affine SceneObject::localToWorld() const {
+// Both walks go through the scene's scratch stack rather than recursion: trees can be deep.
+void SceneObject::refreshActiveInHierarchy() {
+    std::vector<SceneObject*>& stack = scene_->walkScratch_;
+    stack.clear();
+    stack.push_back(this);
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        const bool now = o->active_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+        // A subtree whose flag stays has its own flags right already (except the root, whose
+        // own active flag may be what changed).
+        if (now == o->activeInHierarchy_ && o != this) continue;
+        o->activeInHierarchy_ = now;
+        stack.insert(stack.end(), o->children_.begin(), o->children_.end());
+    }
+}
+
+void SceneObject::transformChanged() {
+    std::vector<SceneObject*>& stack = scene_->walkScratch_;
+    stack.clear();
+    stack.push_back(this);
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        o->worldValid_ = false;
+        ++o->transformVersion_;
+        stack.insert(stack.end(), o->children_.begin(), o->children_.end());
+    }
+}
+
+void SceneObject::ensureWorld() const {
+    if (worldValid_) return;
     Affine local = Affine::trs(localPosition_, localRotation_, localScale_);
-    return parent_ ? parent_->localToWorld() * local : local;
+    if (parent_) {
+        parent_->ensureWorld();
+        toWorld_ = parent_->toWorld_ * local;
+        worldRotation_ = parent_->worldRotation_ + localRotation_;
+        const Vec3 p = parent_->worldScale_;
+        worldScale_ = {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+    } else {
+        toWorld_ = local;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    }
+    worldValid_ = true;
+}
+
+Affine SceneObject::localToWorld() const {
+    ensureWorld();
+    return toWorld_;
 }
 
 Vec3 SceneObject::position() const {
@@ -45,21 +87,21 @@ Vec3 SceneObject::position() const {
 }
 
 void SceneObject::setPosition(Vec3 world) {
-    localPosition_ = parent_ ? parent_->localToWorld().inverse().apply(world) : world;
+    setLocalPosition(parent_ ? parent_->localToWorld().inverse().apply(world) : world);
 }
 
 Vec3 SceneObject::rotation() const {
-    return parent_ ? parent_->rotation() + localRotation_ : localRotation_;
+    ensureWorld();
+    return worldRotation_;
 }
 
 void SceneObject::setRotation(Vec3 world) {
-    localRotation_ = parent_ ? world - parent_->rotation() : world;
+    setLocalRotation(parent_ ? world - parent_->rotation() : world);
 }
 
 Vec3 SceneObject::lossyScale() const {
-    if (!parent_) return localScale_;
-    Vec3 p = parent_->lossyScale();
-    return {p.x * localScale_.x, p.y * localScale_.y, p.z * localScale_.z};
+    ensureWorld();
+    return worldScale_;
 }
 
 namespace {
@@ -87,18 +129,20 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    transformChanged();
     if (keepWorld) {
         setPosition(worldPos);
         setRotation(worldRot);
         if (parent_) {
             Vec3 ps = parent_->lossyScale();
             auto div = [](float a, float b) { return b != 0 ? a / b : a; };
-            localScale_ = {div(worldScale.x, ps.x), div(worldScale.y, ps.y),
-                           div(worldScale.z, ps.z)};
+            setLocalScale(
+                {div(worldScale.x, ps.x), div(worldScale.y, ps.y), div(worldScale.z, ps.z)});
         } else {
-            localScale_ = worldScale;
+            setLocalScale(worldScale);
         }
     }
+    refreshActiveInHierarchy();
     if (wasActive != activeInHierarchy()) scene_->activationChanged(*this);
 }
 

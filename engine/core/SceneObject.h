@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@ class SceneObject {
     std::string idPath() const;
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    // Kept up to date by setActive and setParent: read for every component every frame.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void setActive(bool active);
     bool destroyed() const { return destroyQueued_; }
 
@@ -40,9 +42,18 @@ class SceneObject {
     Vec3 localPosition() const { return localPosition_; }
     Vec3 localRotation() const { return localRotation_; }  // Euler degrees
     Vec3 localScale() const { return localScale_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
-    void setLocalRotation(Vec3 eulerDeg) { localRotation_ = eulerDeg; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        transformChanged();
+    }
+    void setLocalRotation(Vec3 eulerDeg) {
+        localRotation_ = eulerDeg;
+        transformChanged();
+    }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        transformChanged();
+    }
     Affine localToWorld() const;
     Vec3 position() const;
     void setPosition(Vec3 world);
@@ -53,6 +64,10 @@ class SceneObject {
     // Direction of the object's own axes in world space (unit length unless scaled to zero).
     Vec3 right() const;
     Vec3 up() const;
+    // Grows whenever the world transform may have changed (this object's or an ancestor's
+    // local transform, or its parent): whoever mirrors the transform compares it with the
+    // value it last saw instead of recomputing.
+    uint64_t transformVersion() const { return transformVersion_; }
 
     SceneObject* parent() const { return parent_; }
     const std::vector<SceneObject*>& children() const { return children_; }
@@ -83,13 +98,26 @@ class SceneObject {
 
   private:
     friend class Scene;
+    // Marks the world transforms of this subtree stale.
+    void transformChanged();
+    // Recomputes the active-in-hierarchy flags of this subtree from the parent's.
+    void refreshActiveInHierarchy();
+    void ensureWorld() const;
+
     Scene* scene_;
     std::string id_;
     bool active_ = true;
+    bool activeInHierarchy_ = true;
     bool destroyQueued_ = false;
     Vec3 localPosition_;
     Vec3 localRotation_;
     Vec3 localScale_{1, 1, 1};
+    uint64_t transformVersion_ = 1;
+    // The world transform through the chain, computed on first use after a change.
+    mutable bool worldValid_ = false;
+    mutable Affine toWorld_;
+    mutable Vec3 worldRotation_;
+    mutable Vec3 worldScale_;
     SceneObject* parent_ = nullptr;
     std::vector<SceneObject*> children_;
     std::vector<std::unique_ptr<Component>> components_;

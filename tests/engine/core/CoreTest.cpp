@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <tuple>
 
 #include "engine/core/ActionList.h"
 #include "engine/core/Runtime.h"
@@ -158,6 +160,109 @@ TEST_F(CoreTest, ReparentingKeepsTheWorldPosition) {
     player.setParent(nullptr);
     EXPECT_NEAR(player.position().x, 14, 1e-4);
     EXPECT_EQ(rt->scene()->findByPath("player"), &player);
+}
+
+// World transforms and the active-in-hierarchy flag are kept, not worked out on each read:
+// after every kind of change they match what the chain of local values says.
+TEST_F(CoreTest, KeptWorldTransformsAndActiveFlagsFollowEveryChange) {
+    rt.load(R"({"objects": [
+        {"id": "a", "position": [1, 2], "children": [
+            {"id": "b", "position": [0, 1], "rotation": [0, 0, 30], "children": [
+                {"id": "c", "position": [2, 0], "components": [{"type": "Probe", "label": "c"}]}]}]},
+        {"id": "d", "position": [-5, 0]}]})");
+    SceneObject &a = rt.object("a"), &b = rt.object("a/b"), &c = rt.object("a/b/c"),
+                &d = rt.object("d");
+    rt.frames(1);  // past the start hook
+    auto chain = [](const SceneObject& o) {
+        Affine m;
+        Vec3 rotation, scale{1, 1, 1};
+        bool active = true;
+        for (const SceneObject* p = &o; p; p = p->parent()) {
+            m = Affine::trs(p->localPosition(), p->localRotation(), p->localScale()) * m;
+            rotation = rotation + p->localRotation();
+            const Vec3 s = p->localScale();
+            scale = {scale.x * s.x, scale.y * s.y, scale.z * s.z};
+            active = active && p->activeSelf();
+        }
+        return std::tuple{m.translation(), rotation, scale, active};
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"as loaded", [] {}},
+        {"the root moves",
+         [&] {
+             a.setLocalPosition({4, 4, 0});
+         }},
+        {"the middle turns",
+         [&] {
+             b.setLocalRotation({0, 0, 90});
+         }},
+        {"the root scales",
+         [&] {
+             a.setLocalScale({2, 3, 1});
+         }},
+        {"the leaf is placed in world space",
+         [&] {
+             c.setPosition({0, 0, 0});
+         }},
+        {"the middle moves to another parent", [&] { b.setParent(&d); }},
+        {"the new parent moves",
+         [&] {
+             d.translate({1, 0, 0});
+         }},
+        {"the new parent goes inactive", [&] { d.setActive(false); }},
+        {"the middle moves back under an active parent", [&] { b.setParent(&a, false); }},
+        {"the leaf goes inactive, the root too",
+         [&] {
+             c.setActive(false);
+             a.setActive(false);
+         }},
+        {"the leaf comes back under an inactive root", [&] { c.setActive(true); }},
+        {"the root comes back", [&] { a.setActive(true); }},
+        {"the leaf goes to the top level", [&] { c.setParent(nullptr); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        for (SceneObject* o : {&a, &b, &c, &d}) {
+            const auto [position, rotation, scale, active] = chain(*o);
+            EXPECT_NEAR(Vec3::distance(o->position(), position), 0, 1e-4) << o->id();
+            EXPECT_NEAR(Vec3::distance(o->rotation(), rotation), 0, 1e-4) << o->id();
+            EXPECT_NEAR(Vec3::distance(o->lossyScale(), scale), 0, 1e-4) << o->id();
+            EXPECT_EQ(o->activeInHierarchy(), active) << o->id();
+        }
+        journal.clear();
+        rt.frames(1);
+        EXPECT_EQ(journal.size(), std::get<3>(chain(c)) ? 2u : 0u) << "update and late update";
+    }
+}
+
+// The per-frame passes visit only components with something to do; one that ran out of
+// routines, or that gets one in the middle of the routine pass, still has it resumed.
+TEST_F(CoreTest, RoutinesResumeWhenStartedAgainOrFromInsideAnotherRoutine) {
+    rt.load(R"({"objects": [{"id": "w1", "components": [{"type": "Waiter"}]},
+                            {"id": "w2", "components": [{"type": "Waiter"}]}]})");
+    auto* w1 = rt.object("w1").getComponent<Waiter>();
+    auto* w2 = rt.object("w2").getComponent<Waiter>();
+    using Steps = std::vector<std::pair<std::string, uint64_t>>;
+    w1->startRoutine("once", w1->framesThenMark(1));
+    rt.frames(3);
+    EXPECT_EQ(w1->steps, (Steps{{"frame0", 1}}));
+    // w2's routine starts one on w1, which has none left, while the pass runs.
+    auto starter = [](Waiter* self, Waiter* other) -> Routine {
+        co_await nextFrame();
+        self->mark("start other");
+        other->startRoutine("nested", other->waitThenMark(0, "nested"));
+    };
+    w2->startRoutine("starter", starter(w2, w1));
+    rt.frames(2);
+    w1->startRoutine("again", w1->framesThenMark(1));
+    rt.frames(2);
+    EXPECT_EQ(w1->steps, (Steps{{"frame0", 1}, {"nested", 5}, {"frame0", 6}}));
+    EXPECT_EQ(w2->steps, (Steps{{"start other", 4}}));
 }
 
 TEST_F(CoreTest, TemplatesInstantiateWithOverridesAndLocalReferences) {
