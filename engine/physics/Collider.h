@@ -83,6 +83,7 @@ class Collider : public Component {
     BodyRecord* owner_ = nullptr;
     std::vector<b2Fixture*> fixtures_;
     ShapeKey key_;
+    uint64_t keyVersion_ = 0;  // its object's transform version when key_ was last checked
     SceneObject* parentSeen_ = nullptr;  // the object's parent when attached
     int layer_ = 0;
     uint64_t serial_ = 0;

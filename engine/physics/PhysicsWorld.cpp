@@ -38,6 +38,10 @@ struct Pose {
     Vec2 position;
     float angleDeg;
 };
+int layerKey(const SceneObject& o) {
+    return (o.layer >= 0 && o.layer < 32) ? o.layer : 0;
+}
+
 Pose worldPose(const SceneObject& o) {
     const Vec3 p = o.position();
     return {{p.x, p.y}, o.rotation().z};
@@ -129,9 +133,12 @@ void PhysicsWorld::carryInterpolated() {
     // to the shown pose. Done before any step, so a frame without one keeps the move too.
     for (auto& recPtr : records_) {
         BodyRecord& rec = *recPtr;
-        if (!interpolates(rec)) continue;
+        if (!interpolates(rec) || rec.object->transformVersion() == rec.seenVersion) continue;
         const Pose pose = worldPose(*rec.object);
-        if (pose.position == rec.lastPosition && pose.angleDeg == rec.lastAngleDeg) continue;
+        if (pose.position == rec.lastPosition && pose.angleDeg == rec.lastAngleDeg) {
+            rec.seenVersion = rec.object->transformVersion();
+            continue;
+        }
         const Vec2 d = pose.position - rec.lastPosition;
         const b2Vec2 p = rec.body->GetPosition();
         rec.body->SetTransform(b2Vec2(p.x + d.x, p.y + d.y), pose.angleDeg * kDegToRad);
@@ -139,6 +146,7 @@ void PhysicsWorld::carryInterpolated() {
         rec.stepFrom = rec.stepFrom + d;
         rec.lastPosition = pose.position;
         rec.lastAngleDeg = pose.angleDeg;
+        rec.seenVersion = rec.object->transformVersion();
     }
 }
 
@@ -151,6 +159,8 @@ void PhysicsWorld::showInterpolated() {
         const Vec2 shown = rec.stepFrom + (Vec2(p.x, p.y) - rec.stepFrom) * alpha;
         SceneObject& o = *rec.object;
         o.setPosition({shown.x, shown.y, o.position().z});
+        // The angle is left as it was (a hook may have turned the object during the step),
+        // so the next frame compares the whole pose.
         rec.lastPosition = worldPose(o).position;
     }
 }
@@ -171,7 +181,11 @@ void PhysicsWorld::syncBeforeStep() {
     reattach_.clear();
     for (size_t i = 0; i < records_.size(); ++i) {
         BodyRecord& rec = *records_[i];
-        const Pose pose = worldPose(*rec.object);
+        // Nothing to compare while the transform is as it was when last seen.
+        const Pose pose = rec.object->transformVersion() == rec.seenVersion
+                              ? Pose{rec.lastPosition, rec.lastAngleDeg}
+                              : worldPose(*rec.object);
+        rec.seenVersion = rec.object->transformVersion();
         if (pose.position != rec.lastPosition || pose.angleDeg != rec.lastAngleDeg) {
             // Moved directly since the last step: the transform wins. SetTransform keeps the
             // velocity of a dynamic body.
@@ -192,8 +206,14 @@ void PhysicsWorld::syncBeforeStep() {
                 reattach_.push_back(c);
                 continue;
             }
-            // Scale, layer or the place under the body changed: rebuild its shapes.
-            if (!(shapeKey(*c, rec) == c->key_)) rebuildCollider(*c);
+            // Scale, layer or the place under the body changed: rebuild its shapes. The key
+            // is worked out only when the transform or the layer may have changed.
+            const SceneObject& o = c->object();
+            if (o.transformVersion() == c->keyVersion_ && layerKey(o) == c->key_.layer) continue;
+            if (!(shapeKey(*c, rec) == c->key_))
+                rebuildCollider(*c);
+            else
+                c->keyVersion_ = o.transformVersion();
         }
     }
     // Reparented colliders may belong to another body now.
@@ -245,6 +265,7 @@ void PhysicsWorld::writeBack() {
         const Pose pose = worldPose(*rec->object);
         rec->lastPosition = pose.position;
         rec->lastAngleDeg = pose.angleDeg;
+        rec->seenVersion = rec->object->transformVersion();
     }
 }
 
@@ -561,7 +582,7 @@ void PhysicsWorld::moveCollider(Collider& c, BodyRecord* to) {
 Collider::ShapeKey PhysicsWorld::shapeKey(const Collider& c, const BodyRecord& rec) {
     const SceneObject& o = c.object();
     Collider::ShapeKey key;
-    key.layer = (o.layer >= 0 && o.layer < 32) ? o.layer : 0;
+    key.layer = layerKey(o);
     const Vec3 s = o.lossyScale();
     key.scale = {s.x, s.y};
     if (&o != rec.object) {
@@ -584,6 +605,7 @@ void PhysicsWorld::buildFixtures(Collider& c) {
     BodyRecord& rec = *c.owner_;
     const Collider::ShapeKey key = shapeKey(c, rec);
     c.key_ = key;
+    c.keyVersion_ = c.object().transformVersion();
     c.layer_ = key.layer;
 
     shapeScratch_.clear();

@@ -29,7 +29,8 @@ struct BodyRecord {
     std::vector<Collider*> colliders;
     Vec2 lastPosition;  // the object's world pose as last pushed or written
     float lastAngleDeg = 0;
-    Vec2 stepFrom;  // interpolating bodies: where the body was when the last step began
+    Vec2 stepFrom;             // interpolating bodies: where the body was when the last step began
+    uint64_t seenVersion = 0;  // the object's transform version when last* were taken
     bool dying = false;
 };
 
