@@ -336,18 +336,29 @@ bool Input::buttonUp(std::string_view b) const {
     return buttonState(b).up;
 }
 
+int32_t Input::cachedKeyCode(std::string_view name) const {
+    if (auto it = keyCodes_.find(name); it != keyCodes_.end()) return it->second;
+    const int32_t k = keyCode(name);
+    keyCodes_.emplace(std::string(name), k);
+    return k;
+}
+
+// Most frames no key changes: those answer without looking at the name.
 bool Input::keyDown(std::string_view name) const {
-    int32_t k = keyCode(name);
+    if (keysDown_.empty()) return false;
+    int32_t k = cachedKeyCode(name);
     return k != SDLK_UNKNOWN && keysDown_.count(k);
 }
 
 bool Input::key(std::string_view name) const {
-    int32_t k = keyCode(name);
+    if (keysHeld_.empty()) return false;
+    int32_t k = cachedKeyCode(name);
     return k != SDLK_UNKNOWN && keysHeld_.count(k);
 }
 
 bool Input::keyUp(std::string_view name) const {
-    int32_t k = keyCode(name);
+    if (keysUp_.empty()) return false;
+    int32_t k = cachedKeyCode(name);
     return k != SDLK_UNKNOWN && keysUp_.count(k);
 }
 

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -171,6 +172,14 @@ class Input : public Service {
     Runtime* runtime_;
     uint32_t sdlFlags_ = 0;  // subsystems this service started
     bool mouseAsTouch_ = false;
+
+    // Key names resolved once each: SDL's lookup compares the name with every key's.
+    int32_t cachedKeyCode(std::string_view name) const;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    };
+    mutable std::unordered_map<std::string, int32_t, NameHash, std::equal_to<>> keyCodes_;
 
     std::set<int32_t> keysHeld_, keysDown_, keysUp_;
     std::vector<int32_t> tappedKeys_;  // injected taps, let go at the next input stage
