@@ -98,19 +98,16 @@ void UISystem::layout() {
         canvas->rect_ = {0, 0, width_ / canvas->scale_, height_ / canvas->scale_};
         walk(canvas->object(), *canvas, canvas->rect_, 1, true, true, true);
     }
+    roles_.resize(nodes_.size());
 }
 
 void UISystem::walk(SceneObject& o, Canvas& canvas, const Rect& parent, float alpha,
                     bool interactable, bool blocks, bool isRoot) {
     if (!o.activeSelf()) return;
-    RectTransform* rt = nullptr;
-    PanelGroup* group = nullptr;
-    Button* button = nullptr;
-    for (auto& c : o.components()) {
-        if (!rt) rt = dynamic_cast<RectTransform*>(c.get());
-        if (!group) group = dynamic_cast<PanelGroup*>(c.get());
-        if (!button) button = dynamic_cast<Button*>(c.get());
-    }
+    const Roles& roles = rolesOf(o, nodes_.size());
+    RectTransform* rt = roles.rt;
+    PanelGroup* group = roles.group;
+    Button* button = roles.button;
     Rect rect = parent;
     if (!isRoot && rt)
         rect = rt->layout(rt->safeArea ? parent.intersect(canvas.safeRect()) : parent);
@@ -131,12 +128,9 @@ void UISystem::walk(SceneObject& o, Canvas& canvas, const Rect& parent, float al
            button,
            graphics_.size(),
            0};
-    for (auto& c : o.components()) {
-        auto* w = dynamic_cast<Widget*>(c.get());
-        if (!w) continue;
+    for (auto [w, g] : roles.widgets) {
         w->state_ = {true, n.rect, n.hitRect, alpha, interactable, blocks, &canvas};
         laidOut_.push_back(w);
-        auto* g = dynamic_cast<Graphic*>(w);
         if (!g || !g->enabled()) continue;
         graphics_.push_back(g);
         n.raycastTarget = n.raycastTarget || g->raycastTarget;
@@ -145,6 +139,29 @@ void UISystem::walk(SceneObject& o, Canvas& canvas, const Rect& parent, float al
     nodes_.push_back(n);
     for (SceneObject* child : o.children())
         walk(*child, canvas, rect, alpha, interactable, blocks, false);
+}
+
+const UISystem::Roles& UISystem::rolesOf(SceneObject& o, size_t index) {
+    // Objects come in the same order every frame and only ever gain components, so the roles
+    // found last time at this place hold while the object and its component count are the same.
+    if (index < roles_.size()) {
+        Roles& r = roles_[index];
+        if (r.componentCount == o.components().size() && r.object.get() == &o) return r;
+    } else {
+        roles_.resize(index + 1);
+    }
+    Roles& r = roles_[index];
+    r = Roles{};
+    r.object = &o;
+    r.componentCount = o.components().size();
+    for (auto& c : o.components()) {
+        if (!r.rt) r.rt = dynamic_cast<RectTransform*>(c.get());
+        if (!r.group) r.group = dynamic_cast<PanelGroup*>(c.get());
+        if (!r.button) r.button = dynamic_cast<Button*>(c.get());
+        if (auto* w = dynamic_cast<Widget*>(c.get()))
+            r.widgets.push_back({w, dynamic_cast<Graphic*>(w)});
+    }
+    return r;
 }
 
 const UISystem::Node* UISystem::hit(Vec2 pixels) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Events.h"
@@ -15,6 +16,8 @@ class Button;
 class Canvas;
 class FocusGroup;
 class Graphic;
+class PanelGroup;
+class RectTransform;
 class Widget;
 class Input;
 class RenderService;
@@ -80,6 +83,16 @@ class UISystem final : public SceneSystem {
         Ref<Canvas> canvas;
         Vec2 pixels;  // last position
     };
+    // What the components of a laid-out object are to the layout.
+    struct Roles {
+        Ref<SceneObject> object;
+        size_t componentCount = 0;
+        RectTransform* rt = nullptr;
+        PanelGroup* group = nullptr;
+        Button* button = nullptr;
+        std::vector<std::pair<Widget*, Graphic*>> widgets;  // the graphic, or null
+    };
+    const Roles& rolesOf(SceneObject& o, size_t index);
     void walk(SceneObject& o, Canvas& canvas, const Rect& parent, float alpha, bool interactable,
               bool blocks, bool isRoot);
     const Node* hit(Vec2 pixels);
@@ -117,6 +130,7 @@ class UISystem final : public SceneSystem {
     int width_ = 1280, height_ = 720;
     std::vector<Canvas*> canvases_;
     std::vector<Node> nodes_;
+    std::vector<Roles> roles_;  // by place in the walk, as nodes_
     std::vector<Graphic*> graphics_;
     std::unordered_map<int, Hold> holds_;  // by pointer id
     std::vector<Ref<Widget>> laidOut_;

@@ -210,6 +210,29 @@ TEST_F(Widgets, APointerOutlivesTheWidgetItHolds) {
     EXPECT_EQ(rt.scene().system<UISystem>().holder(0), nullptr);
 }
 
+// The layout keeps what it found on each object between frames; a widget added later, or an
+// object taking another's place in the tree, is seen all the same.
+TEST_F(Widgets, WidgetsAddedOrMovedUpAfterALayoutTakeTaps) {
+    rt.load(test::canvasScene(widget("a", 0, 0, 100, 100, kImage + ", " + kProbe) + ", " +
+                              widget("b", 200, 0, 100, 100, "")));
+    auto tap = [&](float x, float y) {
+        ptr.down(0, x, y);
+        rt.frames(1);
+        ptr.up(0, x, y);
+        rt.frames(1);
+    };
+    tap(250, 50);
+    rt.object("ui/b").addComponent<Image>();
+    rt.object("ui/b").addComponent<Probe>();
+    tap(250, 50);
+    EXPECT_EQ(probe("ui/b").events, (std::vector<std::string>{"down 0", "up 0"}));
+    rt.scene().destroy(rt.object("ui/a"));
+    rt.frames(1);
+    tap(250, 50);
+    EXPECT_EQ(probe("ui/b").events.size(), 4u);
+    EXPECT_TRUE(state("ui/b").laidOut);
+}
+
 TEST_F(Widgets, ScriptedPressesReachWidgetsByPathOrId) {
     rt.load(
         test::canvasScene(widget("counter", 0, 0, 0, 0, kProbe) + ", " +
