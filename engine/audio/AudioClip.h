@@ -10,6 +10,9 @@ class ContentRoot;
 
 // A decoded sound: 16-bit interleaved samples, mono or stereo. Loaded once per scene from a
 // content path ("audio/sfx_10_jump.wav"); WAV, OGG and whatever else libsndfile reads.
+// Short clips (sound effects) decode when they load, so a broken one is a load error; long
+// ones (music) only read their header then, and decode when a device first asks for their
+// samples: a headless run never does.
 class AudioClip {
   public:
     // What a sound device made of the samples (an OpenAL buffer); freed with the clip.
@@ -18,16 +21,23 @@ class AudioClip {
         virtual ~DeviceBuffer() = default;
     };
 
+    // Clips longer than this decode on first use.
+    static constexpr double kDecodeLaterSeconds = 5.0;
+
     AudioClip(std::string path, std::vector<int16_t> samples, int channels, int sampleRate);
 
-    // Decodes a content file; throws DataError naming the path when it cannot.
+    // Reads a content file; throws DataError naming the path when it cannot.
     static std::shared_ptr<AudioClip> load(const ContentRoot& content, const std::string& path);
 
     const std::string& path() const { return path_; }
-    const std::vector<int16_t>& samples() const { return samples_; }
+    // Decodes a clip not yet decoded; one that fails then has no samples (see problem()).
+    const std::vector<int16_t>& samples() const;
+    bool decoded() const { return decoded_; }
+    // Why decoding on first use failed, or empty.
+    const std::string& problem() const { return problem_; }
     int channels() const { return channels_; }
     int sampleRate() const { return sampleRate_; }
-    int64_t frames() const { return static_cast<int64_t>(samples_.size()) / channels_; }
+    int64_t frames() const { return frames_; }
     // Seconds at pitch 1.
     double length() const { return static_cast<double>(frames()) / sampleRate_; }
 
@@ -36,10 +46,16 @@ class AudioClip {
     void setDeviceBuffer(std::unique_ptr<DeviceBuffer> b) const { device_ = std::move(b); }
 
   private:
+    AudioClip(std::string path, std::string file, int channels, int sampleRate, int64_t frames);
+
     std::string path_;
-    std::vector<int16_t> samples_;
+    std::string file_;  // where to decode from later
+    mutable std::vector<int16_t> samples_;
+    mutable bool decoded_ = true;
+    mutable std::string problem_;
     int channels_;
     int sampleRate_;
+    int64_t frames_;
     mutable std::unique_ptr<DeviceBuffer> device_;
 };
 

@@ -58,6 +58,9 @@ void AudioService::play(VoiceId v, const AudioClip* clip, VoiceSettings s,
         backend_->play(v, *clip, s);
     else
         backend_->stop(v);
+    // Long clips decode when a device first needs them; a failure then is silence and a note.
+    if (clip && !clip->problem().empty() && brokenClips_.insert(clip->path()).second)
+        runtime_->log().error("audio: " + clip->problem());
 }
 
 void AudioService::setVolume(VoiceId v, float volume) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,7 @@ class AudioService : public Service {
     std::vector<PlayRecord> plays_;
     bool paused_ = false;
     bool warnedNoVoice_ = false;
+    std::set<std::string> brokenClips_;  // reported once each
 };
 
 }  // namespace gh

@@ -268,6 +268,44 @@ TEST_F(AudioTest, ClipsDecodeFromWavAndOggOncePerScene) {
     EXPECT_EQ(source("bank/sfx0").clip.get(), source("bank/sfx1").clip.get());
 }
 
+TEST_F(AudioTest, SixteenBitSamplesArriveAsWrittenAndLongClipsDecodeOnFirstUse) {
+    // Written as shorts: a detour through floats would turn -32768 into -32767.
+    const std::vector<int16_t> written = {-32768, -1, 0, 1, 12345, 32767};
+    SF_INFO info{};
+    info.channels = 1;
+    info.samplerate = 8000;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* sf = sf_open((dir / "audio/exact.wav").string().c_str(), SFM_WRITE, &info);
+    ASSERT_NE(sf, nullptr);
+    sf_write_short(sf, written.data(), static_cast<sf_count_t>(written.size()));
+    sf_close(sf);
+    ContentRoot content(dir);
+    auto exact = AudioClip::load(content, "audio/exact.wav");
+    EXPECT_TRUE(exact->decoded());
+    EXPECT_EQ(exact->samples(), written);
+
+    // Six seconds: music. Its length is known at once; its samples wait for a device.
+    writeSound(dir / "audio/long.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 8000, 48000);
+    auto music = AudioClip::load(content, "audio/long.wav");
+    EXPECT_FALSE(music->decoded());
+    EXPECT_NEAR(music->length(), 6.0, 1e-9);
+    EXPECT_EQ(music->samples().size(), 2u * 48000);
+    EXPECT_NEAR(music->samples()[0], -16384, 2);
+    EXPECT_EQ(music->problem(), "");
+
+    // One whose data goes bad after it loaded plays silence, and says so once.
+    rt->load(R"({"objects": [{"id": "bgm", "components": [
+        {"type": "AudioSource", "clip": "audio/long.wav"}]}]})");
+    std::ofstream(dir / "audio/long.wav", std::ios::trunc) << "gone";
+    AudioClip& clip = *source("bgm").clip.get();
+    EXPECT_FALSE(clip.decoded());
+    EXPECT_TRUE(clip.samples().empty());
+    EXPECT_NE(clip.problem().find("audio/long.wav: cannot read the audio clip"), std::string::npos);
+    source("bgm").Play();
+    source("bgm").Play();
+    EXPECT_EQ((*rt)->log().count("audio: " + clip.problem()), 1u);
+}
+
 TEST_F(AudioTest, BadClipsAreErrorsNamingTheFileAndField) {
     std::ofstream(dir / "audio/text.wav") << "not a sound";
     writeSound(dir / "audio/surround.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 3, 8000, 80);
