@@ -3,6 +3,7 @@
 #include <box2d/box2d.h>
 
 #include <cmath>
+#include <sstream>
 
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
@@ -48,6 +49,88 @@ void Collider::setOffset(Vec2 o) {
 
 void Collider::shapeChanged() {
     if (owner_) world_->rebuildCollider(*this);
+}
+
+namespace {
+
+// Beyond these Box2D's single floats break: a larger or farther shape trips its assertions
+// (vertices rounding together, inertia rounding to zero or below).
+constexpr float kMaxHalfExtent = 1e4f;
+constexpr float kMaxDistance = 1e4f;
+constexpr float kMaxDistancePerHalfExtent = 1e3f;  // on a RigidBody: mass and inertia
+
+std::string limitText(float v) {
+    std::ostringstream s;
+    s.imbue(std::locale::classic());
+    s << v;
+    return s.str();
+}
+
+}  // namespace
+
+std::string Collider::placedProblem(const Placed& p, bool onRigidBody) {
+    const float half = std::max(p.half.x, p.half.y);
+    // Written so that NaN fails too.
+    if (!(half <= kMaxHalfExtent))
+        return "size too large for the physics: a shape's half size is " + limitText(half) +
+               " after the object's scale (at most " + limitText(kMaxHalfExtent) + ")";
+    const float distance = std::hypot(p.centre.x, p.centre.y);
+    if (!(distance <= kMaxDistance))
+        return "offset too far for the physics: a shape sits " + limitText(distance) +
+               " from its body (at most " + limitText(kMaxDistance) + ")";
+    const float least = std::min(p.half.x, p.half.y);
+    if (onRigidBody && !(distance <= kMaxDistancePerHalfExtent * least))
+        return "offset too far for a shape this small on a RigidBody: " + limitText(distance) +
+               " from the body with a half size of " + limitText(least) + " (at most " +
+               limitText(kMaxDistancePerHalfExtent) + " times the half size)";
+    return {};
+}
+
+std::string Collider::limitProblem() const {
+    std::vector<ColliderShape> list;
+    shapes(list);
+    return limitProblem(list);
+}
+
+std::string Collider::limitProblem(const std::vector<ColliderShape>& list) const {
+    // The body is that of the nearest RigidBody up the chain, else the object's own.
+    const SceneObject* bodyObject = &object();
+    bool onRigidBody = false;
+    for (const SceneObject* o = &object(); o; o = o->parent())
+        if (o->getComponent<RigidBody>()) {
+            bodyObject = o;
+            onRigidBody = true;
+            break;
+        }
+    // Placed as the physics places them (see PhysicsWorld::shapeKey and buildFixtures).
+    Affine rel;
+    float angle = 0;
+    for (const SceneObject* o = &object(); o != bodyObject; o = o->parent()) {
+        rel = Affine::trs(o->localPosition(), o->localRotation(), o->localScale()) * rel;
+        angle += o->localRotation().z;
+    }
+    const Vec3 bodyScale = bodyObject->lossyScale();
+    const Vec3 t = rel.translation();
+    const Vec2 pivot{t.x * bodyScale.x, t.y * bodyScale.y};
+    const float rad = angle * kDegToRad, cs = std::cos(rad), sn = std::sin(rad);
+    const Vec3 scale = object().lossyScale();
+    for (const ColliderShape& shape : list) {
+        const Vec2 c{shape.center.x * scale.x, shape.center.y * scale.y};
+        Placed p;
+        p.centre = {pivot.x + cs * c.x - sn * c.y, pivot.y + sn * c.x + cs * c.y};
+        const float ax = std::fabs(scale.x), ay = std::fabs(scale.y);
+        if (shape.kind == ColliderShape::Box) {
+            p.half = {shape.halfSize.x * ax, shape.halfSize.y * ay};
+        } else {
+            const float k = shape.radiusScale == ColliderShape::ScaleX   ? ax
+                            : shape.radiusScale == ColliderShape::ScaleY ? ay
+                                                                         : std::max(ax, ay);
+            p.half = {shape.radius * k, shape.radius * k};
+        }
+        std::string problem = placedProblem(p, onRigidBody);
+        if (!problem.empty()) return problem;
+    }
+    return {};
 }
 
 RigidBody* Collider::attachedRigidBody() const {

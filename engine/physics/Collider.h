@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -53,17 +54,31 @@ class Collider : public Component {
     // Subclasses call this when a field that shapes() reads changes.
     void shapeChanged();
 
-    // Registers the fields every collider has: isTrigger, friction, bounciness, offset.
+    // Registers the fields every collider has: isTrigger, friction, bounciness, offset, and
+    // the load check that its shapes fit the physics.
     template <class T>
     static TypeBuilder<T>& commonFields(TypeBuilder<T>& b) {
         return b.field("isTrigger", &Collider::isTrigger_)
             .field("friction", &Collider::friction_)
             .field("bounciness", &Collider::bounciness_)
-            .field("offset", &Collider::offset_);
+            .field("offset", &Collider::offset_)
+            .validate([](const T& c) { return c.limitProblem(); });
     }
+
+    // What about these shapes, placed as the object is, the physics cannot take; empty when
+    // they fit. Box2D asserts on shapes too large, too far from their body, or too small
+    // for their distance on a RigidBody (its mass and inertia are lost to rounding).
+    std::string limitProblem() const;
+    std::string limitProblem(const std::vector<ColliderShape>& shapes) const;
 
   private:
     friend class PhysicsWorld;
+    // A shape as its body holds it: centre from the body's origin and half extents.
+    struct Placed {
+        Vec2 centre;
+        Vec2 half;  // a circle's radius in both
+    };
+    static std::string placedProblem(const Placed& p, bool onRigidBody);
     // The transform from the object's local space to its body's, as last built. Shapes are
     // rebuilt when it changes.
     struct ShapeKey {

@@ -613,6 +613,16 @@ void PhysicsWorld::buildFixtures(Collider& c) {
     const float rad = key.angleDeg * kDegToRad;
     const float cs = std::cos(rad), sn = std::sin(rad);
     const float ax = std::fabs(key.scale.x), ay = std::fabs(key.scale.y);
+    const bool onRigidBody = rec.rigidBody != nullptr;
+    std::string refused;
+    // Shapes the physics cannot take (scaled or moved too far at run time; data that does it
+    // is refused at load) are left out rather than trip Box2D's assertions.
+    auto fits = [&](Vec2 centre, Vec2 half) {
+        std::string problem = Collider::placedProblem({centre, half}, onRigidBody);
+        if (problem.empty()) return true;
+        if (refused.empty()) refused = std::move(problem);
+        return false;
+    };
     for (const ColliderShape& shape : shapeScratch_) {
         const Vec2 p{shape.center.x * key.scale.x, shape.center.y * key.scale.y};
         const b2Vec2 centre(key.pivot.x + cs * p.x - sn * p.y, key.pivot.y + sn * p.x + cs * p.y);
@@ -624,7 +634,8 @@ void PhysicsWorld::buildFixtures(Collider& c) {
         fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
         if (shape.kind == ColliderShape::Box) {
             const float hx = shape.halfSize.x * ax, hy = shape.halfSize.y * ay;
-            if (hx < kMinExtent || hy < kMinExtent) continue;
+            if (hx < kMinExtent || hy < kMinExtent || !fits({centre.x, centre.y}, {hx, hy}))
+                continue;
             b2PolygonShape box;
             box.SetAsBox(hx, hy, centre, rad);
             fd.shape = &box;
@@ -634,7 +645,7 @@ void PhysicsWorld::buildFixtures(Collider& c) {
                             : shape.radiusScale == ColliderShape::ScaleY ? ay
                                                                          : std::max(ax, ay);
             const float r = shape.radius * k;
-            if (r < kMinExtent) continue;
+            if (r < kMinExtent || !fits({centre.x, centre.y}, {r, r})) continue;
             b2CircleShape circle;
             circle.m_p = centre;
             circle.m_radius = r;
@@ -642,6 +653,9 @@ void PhysicsWorld::buildFixtures(Collider& c) {
             c.fixtures_.push_back(rec.body->CreateFixture(&fd));
         }
     }
+    if (!refused.empty())
+        scene_.runtime().log().error(c.typeName() + " on '" + c.object().idPath() +
+                                     "': shapes left out of the physics: " + refused);
     applyMass(rec);
     wakeAround(c.fixtures_);
 }

@@ -1,6 +1,7 @@
 #include "engine/physics/TilemapCollider.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 #include "engine/core/Log.h"
@@ -16,9 +17,19 @@ void TilemapCollider::registerType(Registry& registry) {
     commonFields(b).field("layer", &TilemapCollider::layer_).validate([](const TilemapCollider& c) {
         const Tilemap* t = c.object().getComponent<Tilemap>();
         if (!t) return std::string("needs a Tilemap on the same object");
-        if (!t->map() || c.tileLayer()) return std::string();
-        return "layer \"" + c.layer_ + "\": " + t->mapPath() + " has no such tile layer (it has " +
-               t->map()->layerNames() + ")";
+        if (!t->map()) return std::string();
+        const TileLayer* layer = c.tileLayer();
+        if (!layer)
+            return "layer \"" + c.layer_ + "\": " + t->mapPath() +
+                   " has no such tile layer (it has " + t->map()->layerNames() + ")";
+        if (layer->width <= 0 || layer->height <= 0) return std::string();
+        // The whole layer as one shape: no rectangle of it reaches farther.
+        const Vec2 lo = t->cellCorner(*layer, 0, layer->height - 1);
+        const Vec2 hi = t->cellCorner(*layer, layer->width - 1, 0) + t->tileSize();
+        ColliderShape whole;
+        whole.halfSize = {std::fabs(hi.x - lo.x) * 0.5f, std::fabs(hi.y - lo.y) * 0.5f};
+        whole.center = (lo + hi) * 0.5f + c.offset();
+        return c.limitProblem({whole});
     });
 }
 

@@ -412,6 +412,61 @@ TEST_F(PhysicsTest, BadComponentDataNamesTheField) {
     }
 }
 
+TEST_F(PhysicsTest, ShapesThePhysicsCannotTakeAreRefusedAtLoad) {
+    content.write("maps/ground.tmj", mapFromRows({"####"}));
+    struct Case {
+        std::string object, fragment;  // empty fragment: loads
+    };
+    const std::vector<Case> cases = {
+        {R"("components": [ { "type": "RigidBody" },
+              { "type": "BoxCollider", "offset": [1000000, 0] } ])",
+         "object 'thing', component BoxCollider: offset too far for the physics"},
+        {R"("components": [ { "type": "RigidBody" },
+              { "type": "BoxCollider", "offset": [5000, 0] } ])",
+         "component BoxCollider: offset too far for a shape this small on a RigidBody"},
+        {R"("components": [ { "type": "BoxCollider", "size": [1e19, 1] } ])",
+         "component BoxCollider: size too large for the physics"},
+        {R"("scale": [1e19, 1, 1], "components": [ { "type": "CapsuleCollider" } ])",
+         "component CapsuleCollider: size too large for the physics"},
+        {R"("components": [ { "type": "RigidBody" } ], "children": [ { "id": "far",
+              "position": [0, 20000, 0], "components": [ { "type": "CircleCollider" } ] } ])",
+         "object 'thing/far', component CircleCollider: offset too far for the physics"},
+        {R"("components": [ { "type": "Tilemap", "map": "maps/ground.tmj", "tileSize": [1e5, 1] },
+              { "type": "TilemapCollider" } ])",
+         "component TilemapCollider: size too large for the physics"},
+        // Where the body is does not matter, only how its shapes sit on it.
+        {R"("position": [1000000, 0, 0], "components": [ { "type": "RigidBody" },
+              { "type": "BoxCollider", "offset": [100, 0] } ])",
+         ""},
+    };
+    for (const Case& c : cases) {
+        try {
+            rt->load(R"({"objects": [ { "id": "thing", )" + c.object + "}]}");
+            EXPECT_EQ(c.fragment, "") << "loaded: " << c.object;
+        } catch (const DataError& e) {
+            EXPECT_NE(c.fragment, "") << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos)
+                << e.what() << "\n  expected: " << c.fragment;
+        }
+    }
+}
+
+TEST_F(PhysicsTest, ShapesPushedPastWhatThePhysicsTakesAtRunTimeAreLeftOut) {
+    load(R"({ "id": "crate", "components": [ { "type": "RigidBody", "gravityScale": 0 },
+               { "type": "BoxCollider" } ] })");
+    auto* box = obj("crate").getComponent<BoxCollider>();
+    box->setOffset({1e6f, 0});  // Box2D would assert on this body's inertia
+    rt->frames(2);
+    EXPECT_EQ(world().overlapCircle({0, 0}, 0.2f, mask({kDefault})), nullptr);
+    EXPECT_TRUE((*rt)->log().contains("BoxCollider on 'crate': shapes left out of the physics"));
+    box->setOffset({0, 0});
+    rt->frames(1);
+    EXPECT_EQ(world().overlapCircle({0, 0}, 0.2f, mask({kDefault})), box);
+    obj("crate").setLocalScale({1e19f, 1, 1});
+    rt->frames(2);
+    EXPECT_EQ(world().overlapCircle({0, 0}, 0.2f, mask({kDefault})), nullptr);
+}
+
 TEST(PhysicsSettingsTest, BadProjectSettingsAreReported) {
     struct Case {
         std::string project, fragment;
