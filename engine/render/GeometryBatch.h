@@ -11,7 +11,12 @@ namespace gh {
 // call. Colour travels in the vertices: SDL_RenderGeometry ignores texture modulation.
 class GeometryBatch {
   public:
-    explicit GeometryBatch(SDL_Renderer* renderer) : renderer_(renderer) {}
+    explicit GeometryBatch(SDL_Renderer* renderer);
+
+    // The drawing area in screen pixels. A quad reaching far past it is cut to it first: the
+    // software renderer works over the whole extent of every triangle, so a sprite scaled
+    // up a thousand times would cost gigabytes.
+    void setClip(float width, float height);
 
     // Corners in screen pixels: top-left, top-right, bottom-right, bottom-left; uv the
     // texture coordinates of the top-left and bottom-right corners.
@@ -25,6 +30,7 @@ class GeometryBatch {
 
   private:
     SDL_Renderer* renderer_;
+    Vec2 clipSize_{1280, 720};
     SDL_Texture* texture_ = nullptr;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

@@ -188,6 +188,7 @@ void RenderService::pace() {
 void RenderService::draw(Scene& scene) {
     stats_ = {};
     batch_->resetStats();
+    batch_->setClip(static_cast<float>(width()), static_cast<float>(height()));
     Camera* cam = Camera::main(scene);
     SDL_Color bg = toSdlColor(cam ? cam->backgroundColor : Color{0, 0, 0, 1});
     SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);

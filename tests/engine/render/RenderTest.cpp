@@ -105,6 +105,42 @@ TEST(Render, ScreenshotShowsColoursFlipsTurnsAndSortingOrder) {
         EXPECT_TRUE(test::near(shot.atWorld(c.x, c.y), c.expected)) << c.what;
 }
 
+// The software renderer would work over the whole extent of each triangle, gigabytes of it:
+// what reaches it is cut to the view, with the picture where it was.
+TEST(Render, ASpriteScaledFarPastTheViewIsCutToIt) {
+    test::ArtFixture art = makeArt("render-huge");
+    test::TestRuntime rt({}, art.dir());
+    // Its halves are 1024 units wide; the view, 18 units wide, sees one of them from afar.
+    struct Case {
+        const char* what;
+        const char* placement;
+        Rgba expected;
+    } cases[] = {
+        {"the view on its left half", R"("position": [200, 0])", kGreen},
+        {"the view on its right half", R"("position": [-200, 0])", kYellow},
+        {"turned a quarter, the view above", R"("position": [0, -200], "rotation": [0, 0, 90])",
+         kYellow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rt.load(R"({"objects": [
+            { "id": "cam", "position": [0, 0, -10], "components": [
+                { "type": "Camera", "orthographicSize": 5, "backgroundColor": [0, 0, 0, 1] } ] },
+            { "id": "huge", )" +
+                std::string(c.placement) + R"(, "scale": [1024, 1024, 1], "components": [
+                { "type": "SpriteRenderer", "sprite": "art/test.sheet.json#lr" } ] } ]})");
+        auto* render = rt->service<RenderService>();
+        render->setDrawHeadless(true);
+        rt.frames(1);
+        EXPECT_EQ(render->stats().sprites, 1);
+        const auto file = std::filesystem::path(art.dir()) / "huge.png";
+        ASSERT_TRUE(render->screenshot(file));
+        test::Picture shot(file);
+        for (Vec2 at : {Vec2{0, 0}, Vec2{-8.8f, 4.9f}, Vec2{8.8f, -4.9f}})
+            EXPECT_TRUE(test::near(shot.atWorld(at.x, at.y), c.expected)) << at.x << ", " << at.y;
+    }
+}
+
 TEST(Render, SpriteChangesAtRunTimeAndBadReferencesAreLogged) {
     test::ArtFixture art = makeArt("render-set");
     test::TestRuntime rt({}, art.dir());
