@@ -105,6 +105,18 @@ TEST_F(PlayerTest, RunInputSnapsOutsideTheBandAndFacesTheWayOfTravel) {
     }
 }
 
+// The joystick lives on another object: once that is gone the player stops, and nothing
+// reads the freed control.
+TEST_F(PlayerTest, AJoystickDestroyedMidLevelStopsTheRun) {
+    load();
+    joystick(1);
+    rt.frames(2, kDt);
+    EXPECT_NEAR(vx(), 7, 1e-4);
+    rt.scene().destroy(rt.object("stick"));
+    rt.frames(2, kDt);
+    EXPECT_EQ(vx(), 0);
+}
+
 TEST(PlayerGrace, AGroundJumpStaysPossibleBrieflyAfterLeavingTheGround) {
     // Pressed 0.1 s after leaving: a full ground jump; 0.2 s after: the air-jump rules.
     for (const auto& [framesAfter, groundJump] : {std::pair{6, true}, std::pair{12, false}}) {
