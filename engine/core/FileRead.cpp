@@ -34,28 +34,38 @@ void checkStat(const struct stat& st, const std::string& name, std::uintmax_t li
 
 struct Fd {
     int fd;
-    ~Fd() { ::close(fd); }
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
 };
+
+// Opens a regular file for reading. The type is checked before opening, and again on what
+// was opened: a FIFO swapped in between would otherwise block the read (O_NONBLOCK keeps the
+// open itself from blocking). Opening also shows that the file can be read at all.
+void openChecked(Fd& in, const std::filesystem::path& file, const std::string& name,
+                 std::uintmax_t limit, struct stat& st) {
+    if (::stat(file.c_str(), &st) != 0) failErrno(name, errno);
+    checkStat(st, name, limit);
+    in.fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (in.fd < 0) failErrno(name, errno);
+    if (::fstat(in.fd, &st) != 0) failErrno(name, errno);
+    checkStat(st, name, limit);
+}
 
 }  // namespace
 
 void checkRegularFile(const std::filesystem::path& file, const std::string& name,
                       std::uintmax_t limit) {
+    Fd in{-1};
     struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) failErrno(name, errno);
-    checkStat(st, name, limit);
+    openChecked(in, file, name, limit, st);
 }
 
 std::string readRegularFile(const std::filesystem::path& file, const std::string& name,
                             std::uintmax_t limit) {
-    // The type is checked before opening, and again on what was opened: a FIFO swapped in
-    // between would otherwise block the open (hence O_NONBLOCK) or the read.
-    checkRegularFile(file, name, limit);
-    Fd in{::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (in.fd < 0) failErrno(name, errno);
+    Fd in{-1};
     struct stat st {};
-    if (::fstat(in.fd, &st) != 0) failErrno(name, errno);
-    checkStat(st, name, limit);
+    openChecked(in, file, name, limit, st);
 
     std::string out;
     out.reserve(static_cast<size_t>(st.st_size));

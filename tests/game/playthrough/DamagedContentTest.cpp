@@ -54,6 +54,7 @@ struct DamagedContent {
     }
     // Puts the original file back, whatever took its place.
     void restore(const std::string& path) {
+        fs::permissions((dir / path).parent_path(), fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(dir / path);
         fs::copy_file(fs::path(GEMHOP_BUILT_CONTENT) / path, dir / path);
     }
@@ -79,7 +80,18 @@ struct Damage {
     std::function<bool(DamagedContent&, const std::string& path)> apply;
     std::string message;  // after the file's content path
     bool jsonOnly = true;
+    // The damage is to the file's folder, so the message may name any file read from it.
+    bool wholeFolder = false;
 };
+
+// The content path that `message` reports `fault` for ("a/b.json" of "...: a/b.json: fault").
+std::string pathBefore(const std::string& message, const std::string& fault) {
+    const size_t at = message.find(fault);
+    if (at == std::string::npos) return "";
+    const size_t start = message.rfind(": ", at - 1);
+    return message.substr(start == std::string::npos ? 0 : start + 2,
+                          at - (start == std::string::npos ? 0 : start + 2));
+}
 
 const std::vector<Damage>& damages() {
     static const std::vector<Damage> list = {
@@ -129,6 +141,15 @@ const std::vector<Damage>& damages() {
              return fd < 0;
          },
          ": cannot be read (Permission denied)", false},
+        {"in a folder that cannot be searched",
+         [](auto& c, auto& p) {
+             const fs::path folder = (c.dir / p).parent_path();
+             fs::permissions(folder, fs::perms::owner_read);  // listed, not entered
+             const int fd = ::open((c.dir / p).c_str(), O_RDONLY);
+             if (fd >= 0) ::close(fd);
+             return fd < 0;
+         },
+         ": cannot be read (Permission denied)", false, true},
     };
     return list;
 }
@@ -154,8 +175,14 @@ TEST_P(DamagedContentTest, IsALoadErrorNamingTheFile) {
             continue;
         }
         const std::string message = content.loadLevel();
-        EXPECT_NE(message.find(file + damage.message), std::string::npos)
-            << "message: " << message << "\nexpected: " << file << damage.message;
+        if (damage.wholeFolder) {
+            const std::string named = pathBefore(message, damage.message);
+            EXPECT_EQ(fs::path(named).parent_path(), fs::path(file).parent_path())
+                << "message: " << message;
+        } else {
+            EXPECT_NE(message.find(file + damage.message), std::string::npos)
+                << "message: " << message << "\nexpected: " << file << damage.message;
+        }
         content.restore(file);
     }
 }
