@@ -16,7 +16,8 @@ class DataFolderLock;
 class Log;
 
 // The persistent key-value settings store: one value per text key, a 32-bit integer, a 32-bit
-// float or a text. Backed by SQLite (one table with a column per type).
+// float or a text. Backed by SQLite (one table with a column per type, and a checksum of each
+// row, since SQLite keeps none for the values themselves).
 //
 // Reads never fail for want of a value: an absent key reads as 0, 0.0f or "". A key that holds
 // a value of another type also reads as that default (getInt of a key written with setFloat
@@ -45,10 +46,15 @@ class SettingsStore {
 
     // Opens (or creates) the store file `fileName` (a plain name, such as kFileName) in the
     // locked folder; holding the lock makes this process the only one that upgrades or repairs
-    // the file, and the lock must stay held for as long as the store is in use. A file that is
-    // not a database or fails the integrity check is reported in the log, moved aside under a
-    // timestamped name and replaced by a fresh, empty store. Throws StoreError when the file
-    // cannot be opened or upgraded.
+    // the file, and the lock must stay held for as long as the store is in use. Damage is
+    // reported in the log and never destroys anything:
+    // - a file that is not a database or fails the integrity check is moved aside under a
+    //   timestamped name and replaced by a fresh store holding those of its values that can
+    //   still be read and pass their checksums;
+    // - values that fail their checksum: the file is first copied aside (timestamped, with its
+    //   journal files), then those values are removed and every value that checks out is kept.
+    // Throws StoreError when the file cannot be opened or upgraded (a file from a newer release
+    // is left as it is).
     static SettingsStore openFile(const DataFolderLock& folder, std::string_view fileName,
                                   Log& log);
     // A store that lives as long as this object; for tests and tools.
