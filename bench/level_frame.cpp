@@ -1,25 +1,18 @@
 // A frame of each content level, headless, and the loading of its scene.
 #include <benchmark/benchmark.h>
 
-#include "engine/app/Engine.h"
-#include "engine/store/SettingsStore.h"
+#include "engine/app/GameRuntime.h"
 #include "game/GameTypes.h"
-#include "game/core/DataManager.h"
 
 namespace {
 
-struct Game {
-    gh::Runtime runtime;
-    gh::SettingsStore store;
-    Game() : runtime(options()), store(gh::SettingsStore::openInMemory(runtime.log())) {
-        runtime.log().setEcho(false);
-        gh::installEngine(runtime);
-        gemhop::registerAll(runtime.registry());
-        gemhop::DataManager::use(&store);
-    }
-    ~Game() {
-        runtime.replaceScene(runtime.newScene("Empty"));
-        gemhop::DataManager::use(nullptr);
+// The game's runtime as the program assembles it, headless, with an in-memory store.
+struct Game : gh::GameRuntime {
+    Game() : gh::GameRuntime(options(), gemhop::gameHooks(), setup()) {}
+    static gh::GameRuntime::Setup setup() {
+        gh::GameRuntime::Setup s;
+        s.quiet = true;
+        return s;
     }
     static gh::Runtime::Options options() {
         gh::Runtime::Options o;
@@ -31,14 +24,14 @@ struct Game {
 
 void BM_LoadLevel(benchmark::State& state, const char* scene) {
     Game game;
-    for (auto _ : state) game.runtime.loadSceneNow(scene);
+    for (auto _ : state) game->loadSceneNow(scene);
 }
 
 void BM_LevelFrame(benchmark::State& state, const char* scene) {
     Game game;
-    game.runtime.loadSceneNow(scene);
-    for (int i = 0; i < 60; ++i) game.runtime.frame(1.0f / 60);  // past the first frames' set-up
-    for (auto _ : state) game.runtime.frame(1.0f / 60);
+    game->loadSceneNow(scene);
+    for (int i = 0; i < 60; ++i) game->frame(1.0f / 60);  // past the first frames' set-up
+    for (auto _ : state) game->frame(1.0f / 60);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/app/Program.h"
+#include "engine/app/GameRuntime.h"
 #include "engine/core/Registry.h"
 
 namespace gemhop {

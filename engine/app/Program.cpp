@@ -9,10 +9,9 @@
 #include <iostream>
 #include <optional>
 
-#include "engine/app/Engine.h"
 #include "engine/render/RenderService.h"
 #include "engine/store/DataFolderLock.h"
-#include "engine/store/StoreService.h"
+#include "engine/store/SettingsStore.h"
 
 namespace gh {
 
@@ -200,33 +199,20 @@ int runProgram(const ProgramOptions& options, const GameHooks& game) {
     ro.fullscreen = options.fullscreen;
     ro.adsMode = options.ads;
     ro.inputScript = options.inputScript;
-    Runtime runtime(ro);
+    std::optional<GameRuntime> assembled;
     try {
-        installEngine(runtime);
-        if (game.registerTypes) game.registerTypes(runtime.registry());
+        GameRuntime::Setup setup;
+        setup.folder = &*folder;
+        assembled.emplace(ro, game, setup);
     } catch (const DataError& e) {
         std::fprintf(stderr, "gemhop: %s\n", e.what());
         return 1;
-    }
-
-    StoreService* store = nullptr;
-    try {
-        store = &runtime.addService(std::make_unique<StoreService>(
-            SettingsStore::openFile(*folder, SettingsStore::kFileName, runtime.log())));
     } catch (const StoreError& e) {
         std::fprintf(stderr, "gemhop: %s\n", e.what());
         return 1;
     }
-    if (game.storeOpened) game.storeOpened(runtime, store->store());
-    // Whatever way this returns, the game lets go of the store after the last scene is gone.
-    struct StoreRelease {
-        Runtime& runtime;
-        const GameHooks& game;
-        ~StoreRelease() {
-            runtime.closeScene();
-            if (game.storeClosing) game.storeClosing();
-        }
-    } release{runtime, game};
+    // On every way out, the scene goes first and the store last (see GameRuntime).
+    Runtime& runtime = assembled->runtime();
 
     std::string first = options.scene;
     if (first.empty()) first = runtime.project.value("firstScene", std::string("Title"));

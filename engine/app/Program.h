@@ -5,11 +5,10 @@
 #include <stdexcept>
 #include <string>
 
+#include "engine/app/GameRuntime.h"
 #include "engine/core/Runtime.h"
 
 namespace gh {
-
-class SettingsStore;
 
 // The command line of the game:
 //   gemhop [--scene NAME] [--content DIR] [--data-dir DIR] [--headless] [--frames N]
@@ -38,14 +37,6 @@ class UsageError : public std::runtime_error {
 
 ProgramOptions parseProgramOptions(int argc, const char* const* argv);
 const char* programUsage();
-
-// What the game adds to the runtime: its types, and what it does once the store is open.
-struct GameHooks {
-    std::function<void(Registry&)> registerTypes;
-    std::function<void(Runtime&, SettingsStore&)> storeOpened;
-    // Called after the last scene is gone and before the store closes.
-    std::function<void()> storeClosing;
-};
 
 // Runs the game to the end; returns the process exit status (0, or 1 for a scene or store
 // that cannot be loaded).

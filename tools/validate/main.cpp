@@ -6,9 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/app/Engine.h"
+#include "engine/app/GameRuntime.h"
 #include "engine/data/SceneLoader.h"
-#include "engine/store/SettingsStore.h"
 #include "game/GameTypes.h"
 
 namespace fs = std::filesystem;
@@ -42,14 +41,11 @@ int main(int argc, char** argv) {
         gh::Runtime::Options o;
         o.content = content;
         o.headless = true;
-        gh::Runtime rt(o);
-        rt.log().setEcho(false);
+        gh::GameRuntime::Setup setup;
+        setup.quiet = true;
         try {
-            gh::installEngine(rt);
-            gemhop::registerAll(rt.registry());
-            gh::SettingsStore store = gh::SettingsStore::openInMemory(rt.log());
-            auto hooks = gemhop::gameHooks();
-            if (hooks.storeOpened) hooks.storeOpened(rt, store);
+            gh::GameRuntime game(o, gemhop::gameHooks(), setup);
+            gh::Runtime& rt = game.runtime();
             load(rt);
             for (auto& e : rt.log().entries())
                 if (e.level == gh::LogLevel::Error) {

@@ -75,18 +75,18 @@ TEST_F(PhysicsTest, StepsAreFixedFromScaledTime) {
     rt->frames(60);  // one second at 60 fps
     EXPECT_EQ(world().stepCount(), 50u);
 
-    rt->runtime->setTimeScale(0);
+    (*rt)->setTimeScale(0);
     const Vec3 paused = obj("ball").position();
     rt->frames(30);
     EXPECT_EQ(world().stepCount(), 50u);
     EXPECT_EQ(obj("ball").position(), paused);
 
-    rt->runtime->setTimeScale(0.5f);
+    (*rt)->setTimeScale(0.5f);
     rt->frames(60);
     EXPECT_EQ(world().stepCount(), 75u);
 
-    rt->runtime->setTimeScale(1);
-    rt->runtime->frame(2.0f);  // a hitch: capped, not caught up
+    (*rt)->setTimeScale(1);
+    (*rt)->frame(2.0f);  // a hitch: capped, not caught up
     EXPECT_EQ(world().stepCount(), 75u + PhysicsWorld::kMaxStepsPerFrame);
 }
 

@@ -2,7 +2,7 @@
 
 #include "game/GameTypes.h"
 #include "game/camera/CameraController.h"
-#include "tests/support/TestRuntime.h"
+#include "tests/support/game/GameTestRuntime.h"
 
 using namespace gh;
 using gemhop::CameraController;
@@ -34,7 +34,7 @@ TEST(CameraController, FollowsXAndClampsHeightToTheBand) {
         {5, 0, 3, 5},  {5, 0, 7, 0},  // reversed band: below min gives min, the rest max
     };
     for (const Case& c : cases) {
-        test::TestRuntime rt(gemhop::registerAll);
+        gemhop::test::GameTestRuntime rt;
         rt.load(scene(c.minH, c.maxH));
         rt.object("player").setPosition({4, c.targetY, 0});
         rt.frames(1);
@@ -47,7 +47,7 @@ TEST(CameraController, FollowsXAndClampsHeightToTheBand) {
 }
 
 TEST(CameraController, BackgroundsScrollWithParallaxAndStandStillWhileFrozen) {
-    test::TestRuntime rt(gemhop::registerAll);
+    gemhop::test::GameTestRuntime rt;
     rt.load(scene(-100, 100));
     rt.frames(1);
     rt.object("player").setPosition({10, 0, 0});

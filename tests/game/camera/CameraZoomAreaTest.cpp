@@ -2,7 +2,7 @@
 
 #include "engine/render/Camera.h"
 #include "game/GameTypes.h"
-#include "tests/support/TestRuntime.h"
+#include "tests/support/game/GameTestRuntime.h"
 
 using namespace gh;
 
@@ -24,7 +24,7 @@ std::string scene(bool revert) {
 }
 
 struct Zoom {
-    test::TestRuntime rt{gemhop::registerAll};
+    gemhop::test::GameTestRuntime rt;
     explicit Zoom(bool revert = true) {
         rt.load(scene(revert));
         rt.frames(1, kDt);

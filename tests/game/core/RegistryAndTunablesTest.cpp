@@ -6,6 +6,7 @@
 #include "game/GameTypes.h"
 #include "game/core/FloatReference.h"
 #include "tests/support/TestRuntime.h"
+#include "tests/support/game/GameTestRuntime.h"
 
 using namespace gh;
 
@@ -19,7 +20,7 @@ struct Walker : Component {
 }  // namespace
 
 TEST(Registry, EveryEngineAndGameTypeIsConsistent) {
-    test::TestRuntime rt(gemhop::registerAll);
+    gemhop::test::GameTestRuntime rt;
     EXPECT_EQ(rt->registry().check(), std::vector<std::string>{});
     for (const char* name :
          {"PlayerController", "UIJumpButton", "AudioManager", "PauseMenu", "CameraController",
@@ -29,7 +30,7 @@ TEST(Registry, EveryEngineAndGameTypeIsConsistent) {
 }
 
 TEST(Registry, EveryStateFieldIsRefusedByTheLoader) {
-    test::TestRuntime rt(gemhop::registerAll);
+    gemhop::test::GameTestRuntime rt;
     int stateFields = 0;
     for (const auto& type : rt->registry().types()) {
         if (type->kind != TypeKind::Component) continue;

@@ -5,7 +5,7 @@
 #include "game/GameTypes.h"
 #include "game/core/AudioManager.h"
 #include "game/core/PauseMenu.h"
-#include "tests/support/TestRuntime.h"
+#include "tests/support/game/GameTestRuntime.h"
 
 using namespace gh;
 using gemhop::AudioManager;
@@ -28,7 +28,7 @@ const char* kBank = R"({"objects": [
 }  // namespace
 
 TEST(SoundBank, PlaySfxRestartsItsSlotAtAPitchWithinRange) {
-    test::TestRuntime rt(gemhop::registerAll);
+    gemhop::test::GameTestRuntime rt;
     rt.load(kBank);
     auto& audio = *rt->service<AudioService>();
     for (int i = 0; i < 200; ++i) AudioManager::instance->PlaySFX(i % 2 ? 3 : 0);
@@ -45,7 +45,7 @@ TEST(SoundBank, PlaySfxRestartsItsSlotAtAPitchWithinRange) {
 }
 
 TEST(SoundBank, LevelVictoryStopsTheMusicAndPlaysTheEnd) {
-    test::TestRuntime rt(gemhop::registerAll);
+    gemhop::test::GameTestRuntime rt;
     rt.load(kBank);
     auto* music = rt.object("bank/music").getComponent<AudioSource>();
     music->Play();
@@ -55,7 +55,7 @@ TEST(SoundBank, LevelVictoryStopsTheMusicAndPlaysTheEnd) {
 }
 
 TEST(PauseMenu, EscapePausesAndResumesInConsecutiveFrames) {
-    test::TestRuntime rt(gemhop::registerAll);
+    gemhop::test::GameTestRuntime rt;
     rt.load(kBank);
     auto* input = rt->service<Input>();
     input->injectKeyDown("Escape");
@@ -71,7 +71,7 @@ TEST(PauseMenu, EscapePausesAndResumesInConsecutiveFrames) {
 }
 
 TEST(PauseMenu, LeavingTheScreenPausesAndComingBackStaysPaused) {
-    test::TestRuntime rt(gemhop::registerAll);
+    gemhop::test::GameTestRuntime rt;
     rt.load(kBank);
     auto* input = rt->service<Input>();
     input->injectFocus(false);
@@ -84,7 +84,7 @@ TEST(PauseMenu, LeavingTheScreenPausesAndComingBackStaysPaused) {
 }
 
 TEST(PauseMenu, LevelSelectWhilePausedStartsTheNextSceneAtFullSpeed) {
-    test::TestRuntime rt(gemhop::registerAll);
+    gemhop::test::GameTestRuntime rt;
     rt.load(kBank);
     PauseMenu::instance->PauseUnpause();
     PauseMenu::instance->LevelSelect();

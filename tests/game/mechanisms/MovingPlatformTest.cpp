@@ -3,7 +3,7 @@
 #include "engine/data/SceneLoader.h"
 #include "game/GameTypes.h"
 #include "game/mechanisms/MovingPlatform.h"
-#include "tests/support/TestRuntime.h"
+#include "tests/support/game/GameTestRuntime.h"
 
 using namespace gh;
 using gemhop::MovingPlatform;
@@ -21,7 +21,7 @@ std::string scene(const std::string& fields) {
 }  // namespace
 
 TEST(MovingPlatform, LoopsItsWaypointsAtConstantSpeed) {
-    test::TestRuntime rt(gemhop::registerAll);
+    gemhop::test::GameTestRuntime rt;
     rt.load(scene(R"("waypoints": ["#a", "#b", "#c"], "movSpeed": 2, "currentPoint": 1)"));
     auto* m = rt.object("mover").getComponent<MovingPlatform>();
     rt.frames(30, 1.0f / 60);  // 1 unit towards b
@@ -41,14 +41,14 @@ TEST(MovingPlatform, LoopsItsWaypointsAtConstantSpeed) {
 
 TEST(MovingPlatform, EdgeCases) {
     {  // one waypoint: moves there and stays, advancing the index to itself
-        test::TestRuntime rt(gemhop::registerAll);
+        gemhop::test::GameTestRuntime rt;
         rt.load(scene(R"("waypoints": ["#c"], "movSpeed": 10)"));
         rt.frames(60);
         EXPECT_NEAR(rt.object("platform").position().y, 2, 1e-4);
         EXPECT_EQ(rt.object("mover").getComponent<MovingPlatform>()->currentPoint, 0);
     }
     {  // speed 0: never moves, never advances
-        test::TestRuntime rt(gemhop::registerAll);
+        gemhop::test::GameTestRuntime rt;
         rt.load(scene(R"("waypoints": ["#b", "#c"], "movSpeed": 0)"));
         rt.frames(30);
         EXPECT_EQ(rt.object("platform").position(), Vec3(0, 0, 0));
@@ -57,7 +57,7 @@ TEST(MovingPlatform, EdgeCases) {
     // Data that would index outside the loop is refused at load.
     for (const char* bad :
          {R"("waypoints": [], "movSpeed": 1)", R"("waypoints": ["#a"], "currentPoint": 1)"}) {
-        test::TestRuntime rt(gemhop::registerAll);
+        gemhop::test::GameTestRuntime rt;
         EXPECT_THROW(SceneLoader::loadSceneText(*rt, scene(bad), "Bad.json", "Bad"), DataError)
             << bad;
     }

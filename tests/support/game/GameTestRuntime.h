@@ -1,22 +1,19 @@
 #pragma once
 #include <string>
 
-#include "engine/store/StoreService.h"
+#include "engine/store/SettingsStore.h"
 #include "tests/support/TestRuntime.h"
 
 namespace gemhop::test {
 
 // A headless runtime with the game's types and an in-memory progress store that DataManager
-// reads; the content is the built content folder unless one is given.
+// reads, assembled as the program does it; the content is the built content folder unless one
+// is given.
 struct GameTestRuntime : gh::test::TestRuntime {
     explicit GameTestRuntime(std::string contentDir = GEMHOP_BUILT_CONTENT, uint64_t seed = 1,
                              std::filesystem::path inputScript = {});
-    ~GameTestRuntime();
-    gh::SettingsStore& store() { return storeService->store(); }
     // Loads a scene of the content by name.
     gh::Scene& loadContentScene(const std::string& name);
-
-    gh::StoreService* storeService = nullptr;
 };
 
 }  // namespace gemhop::test
