@@ -5,10 +5,10 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <optional>
 
+#include "engine/core/FileWrite.h"
 #include "engine/render/RenderService.h"
 #include "engine/store/DataFolderLock.h"
 #include "engine/store/SettingsStore.h"
@@ -167,11 +167,13 @@ fs::path userDataDir() {
 }
 
 bool writeDump(Runtime& runtime, const fs::path& file) {
-    std::ofstream out(file);
-    out << stateDump(runtime).dump(2) << "\n";
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "gemhop: cannot write the dump %s\n", file.string().c_str());
+    try {
+        // Text from content, scripts or the store may not be UTF-8: write its bad bytes as
+        // replacement characters rather than fail on them.
+        writeFileAtomically(
+            file, stateDump(runtime).dump(2, ' ', false, Json::error_handler_t::replace) + "\n");
+    } catch (const FileWriteError& e) {
+        std::fprintf(stderr, "gemhop: dump: %s\n", e.what());
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Utf8.h"
 
 namespace gh {
 
@@ -27,9 +28,12 @@ struct BoundCall {
     bool dynamicObject = false;  // the event's object is the argument
 };
 
-std::string describe(const Json& j) {
-    std::string s = j.dump();
-    return s.size() > 40 ? s.substr(0, 37) + "..." : s;
+// Arguments as a label shows them: without the list's brackets, long ones cut between
+// characters (half a character would make the label unprintable as JSON).
+std::string describeArgs(const Json& args) {
+    const std::string all = args.dump();
+    const std::string_view s = std::string_view(all).substr(1, all.size() - 2);
+    return s.size() > 40 ? std::string(utf8Prefix(s, 37)) + "..." : std::string(s);
 }
 
 // The argument as the parameter wants it, or nothing when it does not fit.
@@ -146,8 +150,7 @@ BoundCall bind(const Json& entry, LoadContext& ctx, bool objectList) {
         if (!ok) continue;
         b.op = op;
         b.args = std::move(values);
-        if (!given.empty())
-            b.label += "(" + describe(given).substr(1, describe(given).size() - 2) + ")";
+        if (!given.empty()) b.label += "(" + describeArgs(given) + ")";
         return b;
     }
     std::string sigs;

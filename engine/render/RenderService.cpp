@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <stdexcept>
 
+#include "engine/core/FileWrite.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DebugDrawer.h"
 #include "engine/render/GeometryBatch.h"
@@ -17,6 +19,51 @@
 #include "engine/tiles/Tilemap.h"
 
 namespace gh {
+
+namespace {
+
+// An SDL stream that grows a string, so encoding needs no guess at the size of the result.
+struct StringWriter {
+    std::string& bytes;
+    size_t at = 0;
+};
+
+SDL_RWops* openStringWriter(std::string& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) return nullptr;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = new StringWriter{bytes};
+    rw->size = [](SDL_RWops* c) -> Sint64 {
+        return static_cast<Sint64>(
+            static_cast<StringWriter*>(c->hidden.unknown.data1)->bytes.size());
+    };
+    rw->seek = [](SDL_RWops* c, Sint64 offset, int whence) -> Sint64 {
+        auto* w = static_cast<StringWriter*>(c->hidden.unknown.data1);
+        const Sint64 base = whence == RW_SEEK_SET   ? 0
+                            : whence == RW_SEEK_CUR ? static_cast<Sint64>(w->at)
+                                                    : static_cast<Sint64>(w->bytes.size());
+        if (base + offset < 0) return SDL_SetError("seek before the start");
+        w->at = static_cast<size_t>(base + offset);
+        return base + offset;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* c, const void* data, size_t size, size_t count) -> size_t {
+        auto* w = static_cast<StringWriter*>(c->hidden.unknown.data1);
+        const size_t n = size * count;
+        if (w->bytes.size() < w->at + n) w->bytes.resize(w->at + n);
+        std::memcpy(w->bytes.data() + w->at, data, n);
+        w->at += n;
+        return count;
+    };
+    rw->close = [](SDL_RWops* c) -> int {
+        delete static_cast<StringWriter*>(c->hidden.unknown.data1);
+        SDL_FreeRW(c);
+        return 0;
+    };
+    return rw;
+}
+
+}  // namespace
 
 RenderService::RenderService(Runtime& runtime, Config config)
     : runtime_(runtime), config_(std::move(config)), fonts_(runtime.log()) {
@@ -395,10 +442,24 @@ bool RenderService::screenshot(const std::filesystem::path& file) {
         runtime_.log().error(std::string("screenshot: ") + SDL_GetError());
         return false;
     }
+    // Encoded in memory and written in one go, so a full disk is an error and never a cut
+    // file.
+    std::string png;
     bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
-                                   shot->pitch) == 0 &&
-              IMG_SavePNG(shot, file.string().c_str()) == 0;
+                                   shot->pitch) == 0;
+    if (ok) {
+        SDL_RWops* out = openStringWriter(png);
+        ok = out && IMG_SavePNG_RW(shot, out, 1) == 0;
+    }
     if (!ok) runtime_.log().error("screenshot " + file.string() + ": " + SDL_GetError());
+    if (ok) {
+        try {
+            writeFileAtomically(file, png);
+        } catch (const FileWriteError& e) {
+            runtime_.log().error(std::string("screenshot: ") + e.what());
+            ok = false;
+        }
+    }
     SDL_FreeSurface(shot);
     return ok;
 }

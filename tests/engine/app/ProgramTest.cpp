@@ -91,3 +91,68 @@ TEST(Program, ASceneThatFailsToLoadOrAnUnusableStoreExitsWithOne) {
         fs::path(::testing::TempDir()) / "program-file" / "sub";  // under a file: unwritable
     EXPECT_EQ(runProgram(o, {}), 1);
 }
+
+// Text that is not UTF-8 reaches the dump from the command line, from input scripts and from
+// the cut of long call arguments in action-list labels; none of it may stop the dump.
+TEST(Program, TheDumpWritesTextThatIsNotUtf8AsReplacementCharacters) {
+    TempContent c;
+    // 20 two-byte characters: the label's cut falls inside one.
+    std::string accents;
+    for (int i = 0; i < 20; ++i) accents += "\xc3\xa9";
+    std::ofstream(c.dir / "scenes/Caf\xe9.json") << R"({"objects": [
+        {"id": "label", "components": [{"type": "Text"}]},
+        {"id": "b", "components": [{"type": "Button", "OnClick": [
+            {"target": "#label", "call": "Text.SetText", "args": [")" +
+                                                        accents + R"("]}]}]}]})";
+    const fs::path script = c.data.parent_path() / ("program-script-" + testName() + ".txt");
+    std::ofstream(script) << "0 press #b\xff\n";
+    ProgramOptions o = c.options();
+    o.scene = "Caf\xe9";
+    o.inputScript = script;
+    o.dumpFile = fs::path(::testing::TempDir()) / ("program-dump-" + testName() + ".json");
+    ASSERT_EQ(runProgram(o, {}), 0);
+    const Json dump = Json::parse(std::ifstream(o.dumpFile));
+    EXPECT_EQ(dump["scene"], "Caf\xef\xbf\xbd");
+    const std::string all = dump.dump();
+    EXPECT_NE(all.find("press: no widget \\\"#b\xef\xbf\xbd\\\""), std::string::npos) << all;
+    const std::string label =
+        dump["objects"][1]["components"][0]["fields"]["OnClick"][0].get<std::string>();
+    EXPECT_EQ(label.find("\xef\xbf\xbd"), std::string::npos) << label;  // cut between characters
+    EXPECT_NE(label.find("\xc3\xa9..."), std::string::npos) << label;
+}
+
+// The dump and the screenshot are whole files or errors: a full device, a folder or a missing
+// folder fail the run with a message, and a good write replaces the old file in one step.
+TEST(Program, AFailedDumpOrScreenshotWriteExitsWithOne) {
+    TempContent c;
+    struct Case {
+        const char* what;
+        fs::path dump, screenshot;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"dump to a full device", "/dev/full", {}, "No space left on device"},
+        {"screenshot to a full device", {}, "/dev/full", "No space left on device"},
+        {"dump to a folder", c.dir, {}, "it is a folder"},
+        {"dump into a missing folder", c.dir / "no/such/dump.json", {}, "No such file"},
+        {"screenshot into a missing folder", {}, c.dir / "no/such/shot.png", "No such file"},
+    };
+    for (const Case& k : cases) {
+        ProgramOptions o = c.options();
+        o.dumpFile = k.dump;
+        o.screenshotFile = k.screenshot;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(runProgram(o, {}), 1) << k.what;
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find(k.message), std::string::npos) << k.what << ": " << err;
+    }
+    const fs::path old = c.data.parent_path() / ("program-old-" + testName() + ".json");
+    std::ofstream(old) << "old";
+    ProgramOptions o = c.options();
+    o.dumpFile = old;
+    ASSERT_EQ(runProgram(o, {}), 0);
+    EXPECT_EQ(Json::parse(std::ifstream(old))["scene"], "Start");
+    for (const auto& e : fs::directory_iterator(old.parent_path()))
+        EXPECT_EQ(e.path().filename().string().find(".program-old-"), std::string::npos)
+            << e.path();
+}
