@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (options.help) {
-        std::fputs(gh::programUsage(), stdout);
+        std::fputs(gh::programHelp(options.content).c_str(), stdout);
         return 0;
     }
     return gh::runProgram(options, gemhop::gameHooks());

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
@@ -29,10 +30,41 @@ const char* programUsage() {
            "  --input FILE        play a timed input script\n"
            "  --dump FILE         write a JSON snapshot of the game's state at exit\n"
            "  --screenshot FILE   write the last frame as PNG at exit\n"
-           "  --ads MODE          advertisement service: ready, slow, never or fail\n"
+           "  --ads MODE          how the stand-in advertisement service behaves:\n"
+           "                        ready  an advertisement is ready after a short load (default)\n"
+           "                        slow   loading one takes several seconds\n"
+           "                        never  no advertisement ever becomes ready\n"
+           "                        fail   showing one fails with an error\n"
            "  --debug-draw        draw debug outlines\n"
            "  --fullscreen        start in full screen\n"
-           "  --help              show this text\n";
+           "  --help              show this text, the controls and the scenes\n";
+}
+
+std::vector<std::string> sceneNames(const fs::path& content) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(content / "scenes", ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().extension() == ".json" && it->is_regular_file(ec))
+            names.push_back(it->path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string programHelp(const fs::path& content) {
+    std::string text = programUsage();
+    text +=
+        "\ncontrols:\n"
+        "  touch screen  the joystick bottom left runs (drag it), the jump button bottom right\n"
+        "                jumps, the button top right pauses\n"
+        "  keyboard      arrow keys or A/D run, Space jumps, Escape pauses,\n"
+        "                F11 or Alt+Enter switches between window and full screen;\n"
+        "                the mouse works the on-screen controls too\n"
+        "  controller    the left stick or d-pad runs, A jumps, Start pauses\n";
+    const std::vector<std::string> scenes = sceneNames(content);
+    text += "\nscenes in " + content.string() + ":";
+    if (scenes.empty()) text += " none";
+    for (const std::string& name : scenes) text += " " + name;
+    return text + "\n";
 }
 
 namespace {
@@ -62,6 +94,8 @@ ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
         const std::string a = argv[i];
         auto value = [&]() -> std::string {
             if (i + 1 >= argc) throw UsageError(a + " needs a value");
+            // An empty name is a slip (an unset shell variable), never "the default".
+            if (!*argv[i + 1]) throw UsageError(a + " needs a value that is not empty");
             return argv[++i];
         };
         if (a == "--scene") {
@@ -85,6 +119,10 @@ ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
             o.seed = parseNumber<uint64_t>(a, value());
         } else if (a == "--input") {
             o.inputScript = value();
+            std::error_code ec;
+            if (fs::is_directory(o.inputScript, ec))
+                throw UsageError("--input: " + o.inputScript.string() +
+                                 " is a folder, not an input script");
         } else if (a == "--dump") {
             o.dumpFile = value();
         } else if (a == "--screenshot") {
@@ -222,6 +260,13 @@ int runProgram(const ProgramOptions& options, const GameHooks& game) {
         runtime.loadSceneNow(first);
     } catch (const DataError& e) {
         std::fprintf(stderr, "gemhop: %s\n", e.what());
+        const std::vector<std::string> scenes = sceneNames(options.content);
+        if (std::find(scenes.begin(), scenes.end(), first) == scenes.end()) {
+            std::string list;
+            for (const std::string& name : scenes) list += (list.empty() ? "" : ", ") + name;
+            std::fprintf(stderr, "gemhop: there is no scene \"%s\"; the scenes are: %s\n",
+                         first.c_str(), list.empty() ? "none" : list.c_str());
+        }
         return 1;
     }
 

@@ -4,6 +4,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/app/GameRuntime.h"
 #include "engine/core/Runtime.h"
@@ -37,6 +38,10 @@ class UsageError : public std::runtime_error {
 
 ProgramOptions parseProgramOptions(int argc, const char* const* argv);
 const char* programUsage();
+// The usage, the controls and the scenes of a content folder (for --help).
+std::string programHelp(const std::filesystem::path& content);
+// The scenes of a content folder, by name, sorted.
+std::vector<std::string> sceneNames(const std::filesystem::path& content);
 
 // Runs the game to the end; returns the process exit status (0, or 1 for a scene or store
 // that cannot be loaded).

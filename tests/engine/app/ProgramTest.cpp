@@ -55,10 +55,23 @@ TEST(Program, ParsesOptionsAndRejectsBadOnes) {
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.ads, "slow");
     EXPECT_TRUE(o.debugDraw);
+    const std::string folder = ::testing::TempDir();
     const std::vector<std::vector<const char*>> bad = {
-        {"--frames"},        {"--frames", "ten"}, {"--frames", "-1"},  {"--fixed-dt", "0"},
-        {"--fixed-dt", "2"}, {"--seed", "1.5"},   {"--ads", "always"}, {"--what"}};
-    for (auto& args : bad) EXPECT_THROW(parse(args), UsageError) << args[0];
+        {"--frames"},        {"--frames", "ten"}, {"--frames", "-1"},          {"--fixed-dt", "0"},
+        {"--fixed-dt", "2"}, {"--seed", "1.5"},   {"--ads", "always"},         {"--what"},
+        {"--data-dir", ""},  {"--scene", ""},     {"--input", folder.c_str()}, {"--dump", ""}};
+    for (auto& args : bad)
+        EXPECT_THROW(parse(args), UsageError) << args[0] << " " << (args.size() > 1 ? args[1] : "");
+}
+
+TEST(Program, HelpListsTheControlsTheAdModesAndTheScenes) {
+    TempContent c;
+    const std::string help = programHelp(c.dir);
+    for (const char* part : {"--ads MODE", "never  no advertisement ever becomes ready",
+                             "controls:", "Escape pauses", "A jumps, Start pauses"})
+        EXPECT_NE(help.find(part), std::string::npos) << part;
+    EXPECT_NE(help.find("scenes in " + c.dir.string() + ": Broken Start\n"), std::string::npos)
+        << help;
 }
 
 TEST(Program, RunsHeadlessAndDumpsTheState) {
@@ -84,7 +97,11 @@ TEST(Program, ASceneThatFailsToLoadOrAnUnusableStoreExitsWithOne) {
     o.scene = "Broken";
     EXPECT_EQ(runProgram(o, {}), 1);
     o.scene = "Missing";
+    ::testing::internal::CaptureStderr();
     EXPECT_EQ(runProgram(o, {}), 1);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find(
+                  "there is no scene \"Missing\"; the scenes are: Broken, Start"),
+              std::string::npos);
     o.scene = "Start";
     std::ofstream(fs::path(::testing::TempDir()) / "program-file") << "x";
     o.dataDir =
