@@ -9,6 +9,7 @@
 #include <iostream>
 #include <optional>
 
+#include "engine/app/StopSignals.h"
 #include "engine/core/FileWrite.h"
 #include "engine/render/RenderService.h"
 #include "engine/store/DataFolderLock.h"
@@ -220,6 +221,14 @@ bool writeDump(Runtime& runtime, const fs::path& file) {
 }  // namespace
 
 int runProgram(const ProgramOptions& options, const GameHooks& game) {
+    // From here on SIGTERM and SIGINT end the game between frames, the store closed; SDL's own
+    // handlers would only queue a quit event that a stalled or windowless game never reads.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    StopSignals stop;
+    // Last of all, SDL lets go of what it holds for the whole process (its session-bus link).
+    struct SdlQuit {
+        ~SdlQuit() { SDL_Quit(); }
+    } sdlQuit;
     // One game per data folder, held until the program ends; a second one stops here, before
     // it opens a window.
     std::optional<DataFolderLock> folder;
@@ -250,6 +259,12 @@ int runProgram(const ProgramOptions& options, const GameHooks& game) {
     } catch (const StoreError& e) {
         std::fprintf(stderr, "gemhop: %s\n", e.what());
         return 1;
+    } catch (const DisplayError& e) {
+        std::fprintf(stderr,
+                     "gemhop: no display could be opened (%s)\n"
+                     "gemhop: --headless runs the game without a window\n",
+                     e.what());
+        return 1;
     }
     // On every way out, the scene goes first and the store last (see GameRuntime).
     Runtime& runtime = assembled->runtime();
@@ -276,7 +291,8 @@ int runProgram(const ProgramOptions& options, const GameHooks& game) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     try {
-        for (long n = 0; !runtime.quitRequested() && (!options.frames || n < *options.frames);
+        for (long n = 0;
+             !runtime.quitRequested() && !stop.caught() && (!options.frames || n < *options.frames);
              ++n) {
             float dt = fixedDt;
             if (!fixed) {
@@ -301,6 +317,8 @@ int runProgram(const ProgramOptions& options, const GameHooks& game) {
         }
     }
     if (!options.dumpFile.empty() && !writeDump(runtime, options.dumpFile)) status = 1;
+    // Stopped by a signal: the shell's usual status for it, once everything is closed.
+    if (stop.caught() && status == 0) status = 128 + stop.caught();
     return status;
 }
 

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/core/FileWrite.h"
 #include "engine/render/Camera.h"
@@ -63,6 +64,18 @@ SDL_RWops* openStringWriter(std::string& bytes) {
     return rw;
 }
 
+// SDL falls back on drivers that show nothing when it finds no display; those only count
+// when asked for by name. True when the window is one of those.
+bool showsNothing() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const std::string name = driver ? driver : "";
+    if (name != "offscreen" && name != "dummy" && name != "evdev") return false;
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (asked && std::string_view(asked).find(name) != std::string_view::npos) return true;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    throw DisplayError("no display found; SDL's video driver \"" + name + "\" shows nothing");
+}
+
 }  // namespace
 
 RenderService::RenderService(Runtime& runtime, Config config)
@@ -74,7 +87,8 @@ RenderService::RenderService(Runtime& runtime, Config config)
         return;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        throw std::runtime_error(std::string("cannot start the video system: ") + SDL_GetError());
+        throw DisplayError(std::string("cannot start the video system: ") + SDL_GetError());
+    const bool invisible = showsNothing();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED,
@@ -82,20 +96,24 @@ RenderService::RenderService(Runtime& runtime, Config config)
     if (!window_) {
         std::string err = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error("cannot open the window: " + err);
+        throw DisplayError("cannot open the window: " + err);
     }
-    renderer_ =
-        SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    // An invisible window draws in software: an accelerated renderer there presents to no
+    // screen, returns at once and lets the driver queue frames (and memory) without bound.
+    if (!invisible)
+        renderer_ =
+            SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!renderer_) {
-        runtime_.log().warn(std::string("no accelerated renderer (") + SDL_GetError() +
-                            "), drawing in software");
+        if (!invisible)
+            runtime_.log().warn(std::string("no accelerated renderer (") + SDL_GetError() +
+                                "), drawing in software");
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer_) {
         std::string err = SDL_GetError();
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
-        throw std::runtime_error("cannot create a renderer: " + err);
+        throw DisplayError("cannot create a renderer: " + err);
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     SDL_RendererInfo info;
@@ -220,7 +238,29 @@ void RenderService::render(Scene& scene) {
     draw(scene);
     if (config_.headless) return;
     SDL_RenderPresent(renderer_);
+    if (vsync_) checkVsync();
     if (!vsync_) pace();
+}
+
+void RenderService::checkVsync() {
+    // Some drivers claim vsync and still return from every present at once (virtual displays,
+    // surfaces no one looks at); the frames would then pile up in the driver faster than it
+    // draws them. Counted over a second: well above the display's rate means no vsync.
+    const Uint64 now = SDL_GetTicks64();
+    ++presentsCounted_;
+    if (!countingSince_) countingSince_ = now;
+    if (now - countingSince_ < 1000) return;
+    SDL_DisplayMode mode{};
+    const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0
+                       ? mode.refresh_rate
+                       : 60;
+    const Uint64 expected = static_cast<Uint64>(hz) * (now - countingSince_) / 1000;
+    if (static_cast<Uint64>(presentsCounted_) > expected * 3 / 2 + 2) {
+        vsync_ = false;
+        runtime_.log().info("render: the display does not wait for its refresh; frames are paced");
+    }
+    countingSince_ = now;
+    presentsCounted_ = 0;
 }
 
 void RenderService::pace() {

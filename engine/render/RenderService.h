@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@ namespace gh {
 class GeometryBatch;
 class SpriteRenderer;
 class TilemapRenderer;
+
+// No window could be opened: no display to open it on, or no video driver for one.
+class DisplayError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 // The window and its renderer (vsync where the driver has it), or, headless, a software
 // renderer drawing into a surface of a fixed size, so screenshots work without a display.
@@ -102,6 +109,7 @@ class RenderService final : public Service {
     };
     static constexpr unsigned kFrameMs = 16;
     void createHeadless(int width, int height);
+    void checkVsync();
     void pace();
     void drawWorld(Scene& scene, const WorldView& view);
     void drawSprite(const Item& item, const WorldView& view);
@@ -114,7 +122,9 @@ class RenderService final : public Service {
     bool drawHeadless_ = false;
     bool drewLastFrame_ = false;
     bool vsync_ = false;
-    uint64_t nextFrameAt_ = 0;  // ticks (ms) when an unsynchronised window may present again
+    uint64_t nextFrameAt_ = 0;    // ticks (ms) when an unsynchronised window may present again
+    uint64_t countingSince_ = 0;  // ticks (ms) since when presents are counted against vsync
+    int presentsCounted_ = 0;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
