@@ -218,6 +218,43 @@ bool writeDump(Runtime& runtime, const fs::path& file) {
     return true;
 }
 
+// The window as the player left it last time; --fullscreen wins over a remembered window.
+void restoreWindow(const SettingsStore& settings, Runtime::Options& ro) {
+    auto usable = [&](const char* key) {
+        const int v = settings.getInt(key);
+        return settings.hasKey(key) && v >= 64 && v <= 16384;
+    };
+    if (usable("WindowWidth") && usable("WindowHeight")) {
+        ro.windowWidth = settings.getInt("WindowWidth");
+        ro.windowHeight = settings.getInt("WindowHeight");
+    }
+    if (settings.hasKey("WindowX") && settings.hasKey("WindowY"))
+        ro.windowPosition = std::make_pair(settings.getInt("WindowX"), settings.getInt("WindowY"));
+    if (settings.getInt("Fullscreen") == 1) ro.fullscreen = true;
+}
+
+void rememberWindow(Runtime& runtime, SettingsStore& settings) {
+    RenderService* render = runtime.service<RenderService>();
+    const auto placed = render ? render->placement() : std::nullopt;
+    if (!placed) return;
+    try {
+        settings.transaction([&] {
+            settings.setInt("WindowWidth", placed->width);
+            settings.setInt("WindowHeight", placed->height);
+            // A window the system placed (none remembered, or off every display) has a place
+            // now; a full-screen start may have none yet.
+            if (placed->position) {
+                settings.setInt("WindowX", placed->position->first);
+                settings.setInt("WindowY", placed->position->second);
+            }
+            settings.setInt("Fullscreen", placed->fullscreen ? 1 : 0);
+        });
+    } catch (const StoreError& e) {
+        // The game itself is not harmed: the window opens as before next time.
+        std::fprintf(stderr, "gemhop: the window settings are not kept: %s\n", e.what());
+    }
+}
+
 }  // namespace
 
 int runProgram(const ProgramOptions& options, const GameHooks& game) {
@@ -248,8 +285,16 @@ int runProgram(const ProgramOptions& options, const GameHooks& game) {
     ro.fullscreen = options.fullscreen;
     ro.adsMode = options.ads;
     ro.inputScript = options.inputScript;
+    // The program's own settings are read before the window opens, so that it opens as it
+    // was left. Their log is read by no one but the player, on standard error.
+    Log settingsLog;
+    std::optional<SettingsStore> settings;
     std::optional<GameRuntime> assembled;
     try {
+        if (!options.headless) {
+            settings.emplace(SettingsStore::openFile(*folder, kProgramSettingsFile, settingsLog));
+            restoreWindow(*settings, ro);
+        }
         GameRuntime::Setup setup;
         setup.folder = &*folder;
         assembled.emplace(ro, game, setup);
@@ -317,6 +362,7 @@ int runProgram(const ProgramOptions& options, const GameHooks& game) {
         }
     }
     if (!options.dumpFile.empty() && !writeDump(runtime, options.dumpFile)) status = 1;
+    if (settings) rememberWindow(runtime, *settings);
     // Stopped by a signal: the shell's usual status for it, once everything is closed.
     if (stop.caught() && status == 0) status = 128 + stop.caught();
     return status;

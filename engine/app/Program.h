@@ -43,6 +43,11 @@ std::string programHelp(const std::filesystem::path& content);
 // The scenes of a content folder, by name, sorted.
 std::vector<std::string> sceneNames(const std::filesystem::path& content);
 
+// The store of the program's own settings in the data folder (the window's size, place and
+// full-screen state), apart from the progress store: a new game deletes every progress key and
+// never touches these.
+inline constexpr const char* kProgramSettingsFile = "settings.db";
+
 // Runs the game to the end; returns the process exit status (0, or 1 for a scene or store
 // that cannot be loaded).
 int runProgram(const ProgramOptions& options, const GameHooks& game);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <typeindex>
+#include <utility>
 #include <vector>
 
 #include "engine/core/ContentRoot.h"
@@ -42,6 +43,10 @@ class Runtime {
         uint64_t seed = 1;
         bool debugDraw = false;  // draw debug outlines (level-editing view)
         bool fullscreen = false;
+        // The window's size and, when remembered from an earlier run, its top left corner on
+        // the desktop (used only while still on a connected display).
+        int windowWidth = 1280, windowHeight = 720;
+        std::optional<std::pair<int, int>> windowPosition;
         std::string adsMode = "ready";      // behaviour of the local advertisement service
         std::filesystem::path inputScript;  // a timed input script to play (empty: none)
     };

@@ -64,6 +64,20 @@ SDL_RWops* openStringWriter(std::string& bytes) {
     return rw;
 }
 
+// Whether enough of a window would be on a connected display to be seen and dragged back: a
+// display unplugged since, or a desktop made smaller, leaves a remembered place off screen.
+bool onADisplay(int x, int y, int width, int height) {
+    const SDL_Rect window{x, y, std::max(width, 1), std::max(height, 1)};
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds, seen;
+        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+        if (SDL_IntersectRect(&window, &bounds, &seen) && seen.w >= std::min(window.w, 64) &&
+            seen.h >= std::min(window.h, 32))
+            return true;
+    }
+    return false;
+}
+
 // SDL falls back on drivers that show nothing when it finds no display; those only count
 // when asked for by name. True when the window is one of those.
 bool showsNothing() {
@@ -91,8 +105,16 @@ RenderService::RenderService(Runtime& runtime, Config config)
     const bool invisible = showsNothing();
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow(config_.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                               SDL_WINDOWPOS_CENTERED, config_.width, config_.height, flags);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    if (config_.position && onADisplay(config_.position->first, config_.position->second,
+                                       config_.width, config_.height)) {
+        x = config_.position->first;
+        y = config_.position->second;
+        windowed_.position = config_.position;
+    }
+    windowed_.width = config_.width;
+    windowed_.height = config_.height;
+    window_ = SDL_CreateWindow(config_.title.c_str(), x, y, config_.width, config_.height, flags);
     if (!window_) {
         std::string err = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -165,7 +187,29 @@ void RenderService::setHeadlessSize(int width, int height) {
     createHeadless(width, height);
 }
 
+void RenderService::rememberWindowed() {
+    if (!window_ || fullscreen_ ||
+        (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED)))
+        return;
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(window_, &x, &y);
+    SDL_GetWindowSize(window_, &w, &h);
+    if (w <= 0 || h <= 0) return;
+    windowed_.width = w;
+    windowed_.height = h;
+    windowed_.position = std::make_pair(x, y);
+}
+
+std::optional<RenderService::Placement> RenderService::placement() {
+    if (!window_) return std::nullopt;
+    rememberWindowed();
+    Placement p = windowed_;
+    p.fullscreen = fullscreen_;
+    return p;
+}
+
 void RenderService::setFullscreen(bool on) {
+    if (on) rememberWindowed();
     fullscreen_ = on;
     if (window_) SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
 }

@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Runtime.h"
@@ -41,6 +43,9 @@ class RenderService final : public Service {
         bool fullscreen = false;
         bool debugDraw = false;
         int width = 1280, height = 720;  // window size, or the headless surface
+        // The window's top left corner; centred when none, or when it would be off every
+        // connected display.
+        std::optional<std::pair<int, int>> position;
         std::string title = "Gemhop";
     };
 
@@ -64,6 +69,15 @@ class RenderService final : public Service {
     void setHeadlessSize(int width, int height);
 
     bool fullscreen() const { return fullscreen_; }
+    // Where the window is, to open it there next time: its size and position out of full
+    // screen (the last ones it had, when it is in full screen now), and whether it is.
+    struct Placement {
+        int width = 0, height = 0;
+        std::optional<std::pair<int, int>> position;
+        bool fullscreen = false;
+    };
+    // None when headless.
+    std::optional<Placement> placement();
     void setFullscreen(bool on);
     void toggleFullscreen() { setFullscreen(!fullscreen_); }
 
@@ -109,6 +123,7 @@ class RenderService final : public Service {
     };
     static constexpr unsigned kFrameMs = 16;
     void createHeadless(int width, int height);
+    void rememberWindowed();
     void checkVsync();
     void pace();
     void drawWorld(Scene& scene, const WorldView& view);
@@ -119,6 +134,7 @@ class RenderService final : public Service {
     Runtime& runtime_;
     Config config_;
     bool fullscreen_ = false;
+    Placement windowed_;  // the window's size and place the last time it was not full screen
     bool drawHeadless_ = false;
     bool drewLastFrame_ = false;
     bool vsync_ = false;
