@@ -30,6 +30,15 @@ void FieldCodec<Vec3>::read(const Json& j, Vec3& out, LoadContext& ctx) {
     out = {number(j[0], ctx), number(j[1], ctx), j.size() == 3 ? number(j[2], ctx) : 0.0f};
 }
 
+void FieldCodec<TemplateRef>::read(const Json& j, TemplateRef& out, LoadContext& ctx) {
+    out = {};
+    if (j.is_null()) return;
+    if (!j.is_string() || j.get_ref<const std::string&>().empty())
+        ctx.fail("expected a template path, got " + jsonTypeName(j));
+    ctx.checkTemplate(j.get<std::string>());
+    out.path = j.get<std::string>();
+}
+
 void FieldCodec<Vec2>::read(const Json& j, Vec2& out, LoadContext& ctx) {
     if (!j.is_array() || j.size() != 2) ctx.fail("expected [x, y], got " + jsonTypeName(j));
     out = {number(j[0], ctx), number(j[1], ctx)};

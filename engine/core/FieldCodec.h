@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/TemplateRef.h"
 
 namespace gh {
 
@@ -99,6 +100,16 @@ struct FieldCodec<Color> {
     // [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
     static void read(const Json& j, Color& out, LoadContext& ctx);
     static Json write(const Color& c, const Registry&) { return Json::array({c.r, c.g, c.b, c.a}); }
+};
+
+// "templates/x.json", or null for none: the template is checked when the file loads.
+template <>
+struct FieldCodec<TemplateRef> {
+    static constexpr const char* valueType = "template";
+    static void read(const Json& j, TemplateRef& out, LoadContext& ctx);
+    static Json write(const TemplateRef& t, const Registry&) {
+        return t ? Json(t.path) : Json(nullptr);
+    }
 };
 
 // A set of named layers: ["Ground", "Platform"].

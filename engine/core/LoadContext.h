@@ -27,6 +27,9 @@ class LoadContext {
     virtual SceneObject* resolve(const std::string& path) = 0;
     // The index of a named layer; throws for an unknown name.
     virtual int layer(const std::string& name) = 0;
+    // Builds an object template once, to throw it away again: throws a DataError when the
+    // template is missing or does not load.
+    virtual void checkTemplate(const std::string& path) = 0;
 
     // The field path inside the component ("waypoints[2]").
     void enter(std::string segment) { fieldPath_.push_back(std::move(segment)); }

@@ -54,6 +54,11 @@ SceneObject& Scene::instantiate(const std::string& templatePath, Vec3 position, 
     return runtime_->templateLoader(*this, templatePath, position, rotation);
 }
 
+SceneObject& Scene::instantiate(const TemplateRef& templateRef, Vec3 position, Vec3 rotation) {
+    if (!templateRef) throw std::logic_error("instantiate: the template field is empty");
+    return instantiate(templateRef.path, position, rotation);
+}
+
 void Scene::destroy(SceneObject& object, float delaySeconds) {
     if (object.destroyed()) return;
     if (delaySeconds > 0)

@@ -10,6 +10,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/SceneSystem.h"
+#include "engine/core/TemplateRef.h"
 
 namespace gh {
 
@@ -35,6 +36,8 @@ class Scene {
     SceneObject& createObject(const std::string& id, SceneObject* parent = nullptr);
     // Creates an object tree from a template file at a world position and rotation.
     SceneObject& instantiate(const std::string& templatePath, Vec3 position, Vec3 rotation = {});
+    // The same from a template field, which the load has checked. Not for an empty one.
+    SceneObject& instantiate(const TemplateRef& templateRef, Vec3 position, Vec3 rotation = {});
 
     // Destroys the object and its children at the end of this frame, or after a delay in
     // scaled seconds.

@@ -11,6 +11,8 @@ namespace {
 // A parsed template file, cached per scene like any asset.
 struct TemplateSource {
     Json json;
+    // Built once in this scene (or being built: templates may name each other).
+    bool checked = false;
 };
 
 constexpr int kMaxTemplateDepth = 16;
@@ -61,6 +63,14 @@ class Loader final : public LoadContext {
         if (idx < 0 || idx >= 32)
             fail("unknown layer \"" + name + "\" (see project.json \"layers\")");
         return idx;
+    }
+
+    void checkTemplate(const std::string& path) override {
+        try {
+            SceneLoader::checkTemplate(scene_, path);
+        } catch (const DataError& e) {
+            fail(e.what());
+        }
     }
 
     void buildScene(const Json& root, const std::string& file) {
@@ -358,6 +368,13 @@ class AssetContext final : public LoadContext {
         if (idx < 0 || idx >= 32) fail("unknown layer \"" + name + "\"");
         return idx;
     }
+    void checkTemplate(const std::string& path) override {
+        try {
+            SceneLoader::checkTemplate(scene_, path);
+        } catch (const DataError& e) {
+            fail(e.what());
+        }
+    }
 
   private:
     Scene& scene_;
@@ -443,6 +460,24 @@ std::unique_ptr<Scene> SceneLoader::loadSceneText(Runtime& runtime, const std::s
     loader.finish();
     scene->endCreationBatch();
     return scene;
+}
+
+void SceneLoader::checkTemplate(Scene& scene, const std::string& path) {
+    TemplateSource& source = scene.asset<TemplateSource>(path);
+    if (source.checked) return;
+    source.checked = true;
+    const size_t first = scene.objects().size();
+    scene.beginCreationBatch();
+    try {
+        Loader loader(scene.runtime(), scene);
+        loader.buildTemplateInstance(path, {}, {});
+        loader.finish();
+    } catch (...) {
+        scene.discardBatch(first);
+        source.checked = false;
+        throw;
+    }
+    scene.discardBatch(first);  // no hook has run on these objects
 }
 
 SceneObject& SceneLoader::instantiate(Scene& scene, const std::string& templatePath, Vec3 position,

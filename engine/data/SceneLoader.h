@@ -35,6 +35,9 @@ class SceneLoader {
     // DataError; the scene is left as it was.
     static SceneObject& instantiate(Scene& scene, const std::string& templatePath, Vec3 position,
                                     Vec3 rotation);
+    // Builds a template in a scene and discards it again, once per scene and template; throws
+    // DataError when it does not load. Template fields are checked this way at load.
+    static void checkTemplate(Scene& scene, const std::string& path);
 };
 
 }  // namespace gh

@@ -6,6 +6,7 @@
 #include "engine/core/ActionList.h"
 #include "engine/core/AssetRef.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/TemplateRef.h"
 #include "engine/data/SceneLoader.h"
 #include "tests/support/TestRuntime.h"
 
@@ -51,6 +52,12 @@ struct Echo : Component {
     void Ping() { OnEcho.fire(); }
 };
 
+// Makes objects from a template field.
+struct Spawner : Component {
+    TemplateRef thing;
+    SceneObject* Spawn() { return &scene().instantiate(thing, {3, 4, 0}, {0, 0, 90}); }
+};
+
 void registerTestTypes(Registry& r) {
     r.asset<Tunable>("Tunable").field("value", &Tunable::value);
     r.component<Door>("Door")
@@ -71,6 +78,7 @@ void registerTestTypes(Registry& r) {
         .field("mask", &Switch::mask)
         .state("presses", &Switch::presses);
     r.component<Echo>("Echo").field("OnEcho", &Echo::OnEcho).op("Ping", &Echo::Ping);
+    r.component<Spawner>("Spawner").field("thing", &Spawner::thing);
 }
 
 struct ContentDir {
@@ -152,6 +160,13 @@ TEST(SceneData, BadScenesAreRejectedWithMessagesNamingWhere) {
                   R"({"id": "l", "children": [{"template": "templates/loop.json"}]})");
     content.write("templates/broken.json", R"({"id": "x", )");
     content.write("assets/wrong.json", R"({"type": "Other", "value": 1})");
+    content.write(
+        "templates/badfield.json",
+        R"({"id": "t", "children": [{"id": "k", "components": [{"type": "Door", "x": 1}]}]})");
+    // Broken one step further down: a template field of a template names a missing file.
+    content.write(
+        "templates/spawnsabsent.json",
+        R"({"id": "s", "components": [{"type": "Spawner", "thing": "templates/absent.json"}]})");
     struct Case {
         const char* json;
         const char* fragment;
@@ -197,6 +212,16 @@ TEST(SceneData, BadScenesAreRejectedWithMessagesNamingWhere) {
          "templates/broken.json: parse error at line 1, column 13"},
         {R"({"objects": [{"template": "templates/absent.json"}]})",
          "templates/absent.json: file not found"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Spawner", "thing": "templates/absent.json"}]}]})",
+         "Bad.json: object 'a', component Spawner, field thing: templates/absent.json: file not "
+         "found"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Spawner", "thing": "templates/badfield.json"}]}]})",
+         "field thing: templates/badfield.json: object 't/k', component Door: unknown field \"x\""},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Spawner", "thing": "templates/spawnsabsent.json"}]}]})",
+         "field thing: templates/spawnsabsent.json: object 's', component Spawner, field thing: "
+         "templates/absent.json: file not found"},
+        {R"({"objects": [{"id": "a", "components": [{"type": "Spawner", "thing": 3}]}]})",
+         "field thing: expected a template path, got an integer"},
         {"{\n  \"objects\": [\n    {\"id\": \"a\",}\n  ]\n}",
          "Bad.json: parse error at line 3, column 16"},
         {R"({"things": []})", "unknown key \"things\""},
@@ -227,6 +252,27 @@ TEST(SceneData, AFailedTemplateLeavesTheSceneAsItWas) {
     rt.frames(2);
 }
 
+TEST(SceneData, ATemplateFieldIsCheckedAtLoadAndInstantiatesWhereAsked) {
+    ContentDir content("data-tpl-field");
+    // A template that names itself: checked once, not for ever.
+    content.write("templates/thing.json", R"({"id": "thing", "components": [{"type": "Door"},
+        {"type": "Spawner", "thing": "templates/thing.json"}], "children": [{"id": "part"}]})");
+    test::TestRuntime rt(registerTestTypes, content.dir.string());
+    rt.load(R"({"objects": [{"id": "s", "components": [{"type": "Spawner",
+        "thing": "templates/thing.json"}]}, {"id": "none", "components": [{"type": "Spawner"}]}]})");
+    ASSERT_EQ(rt->scene()->objects().size(), 2u);  // the check left nothing behind
+    EXPECT_EQ(rt->scene()->components().size(), 2u);
+    EXPECT_FALSE(rt.object("none").getComponent<Spawner>()->thing);
+
+    SceneObject* made = rt.object("s").getComponent<Spawner>()->Spawn();
+    EXPECT_EQ(made->id(), "thing");
+    EXPECT_EQ(made->position(), Vec3(3, 4, 0));
+    EXPECT_EQ(made->localRotation(), Vec3(0, 0, 90));
+    ASSERT_NE(made->findChild("part"), nullptr);
+    EXPECT_EQ(made->getComponent<Spawner>()->thing.path, "templates/thing.json");
+    EXPECT_THROW(rt.object("none").getComponent<Spawner>()->Spawn(), std::logic_error);
+}
+
 TEST(SceneData, LoadingAMissingSceneAtRunTimeKeepsTheCurrentOne) {
     test::TestRuntime rt(registerTestTypes);
     rt.load(R"({"objects": [{"id": "a"}]})", "Here");
@@ -243,11 +289,12 @@ TEST(SceneData, TheRegistryIsConsistent) {
     test::TestRuntime rt(registerTestTypes);
     EXPECT_EQ(rt->registry().check(), std::vector<std::string>{});
     // A field that says neither authored nor state (built by hand, not through TypeBuilder).
-    FieldInfo& legacy = rt->registry().types().back()->fields.emplace_back();
+    TypeInfo& last = *rt->registry().types().back();
+    FieldInfo& legacy = last.fields.emplace_back();
     legacy.name = "legacy";
     legacy.write = [](const void*, const Registry&) { return Json(); };
     EXPECT_EQ(rt->registry().check(),
-              std::vector<std::string>{"Echo.legacy: neither authored nor state"});
+              std::vector<std::string>{last.name + ".legacy: neither authored nor state"});
     EXPECT_THROW(rt->registry().component<Door>("Door2"), std::logic_error);  // same C++ type
     EXPECT_THROW(rt->registry().component<Echo>("Door"), std::logic_error);   // same name
 }
