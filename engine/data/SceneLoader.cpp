@@ -1,5 +1,6 @@
 #include "engine/data/SceneLoader.h"
 
+#include <map>
 #include <set>
 
 #include "engine/core/JsonReader.h"
@@ -38,7 +39,8 @@ class Loader final : public LoadContext {
     }
 
     void deferLink(std::function<void(LoadContext&)> fn) override {
-        deferred_.push_back({std::move(fn), scope_, objectPath_, component_, fieldPath()});
+        deferred_.push_back(
+            {std::move(fn), scope_, objectPath_, component_, fieldPath(), reading_, readCount()});
     }
 
     SceneObject* resolve(const std::string& path) override {
@@ -98,6 +100,8 @@ class Loader final : public LoadContext {
     void finish() {
         for (size_t i = 0; i < deferred_.size(); ++i) {
             Deferred d = deferred_[i];
+            // A link of a field that a placement read again points into replaced storage.
+            if (d.read != readCounts_[d.owner]) continue;
             scope_ = d.scope;
             objectPath_ = d.objectPath;
             component_ = d.component;
@@ -127,11 +131,15 @@ class Loader final : public LoadContext {
     }
 
   private:
+    // A field of one component instance.
+    using FieldOf = std::pair<const void*, const FieldInfo*>;
     struct Deferred {
         std::function<void(LoadContext&)> fn;
         Scope scope;
         std::string objectPath, component;
         std::vector<std::string> fieldPath;
+        FieldOf owner;
+        unsigned read;  // which read of the owner field registered it
     };
     struct Created {
         void* self;
@@ -139,6 +147,8 @@ class Loader final : public LoadContext {
         Scope scope;
         std::string objectPath;
     };
+
+    unsigned readCount() { return readCounts_[reading_]; }
 
     void buildEntry(const Json& j, SceneObject* parent, std::set<std::string>& siblingIds,
                     int depth) {
@@ -321,7 +331,10 @@ class Loader final : public LoadContext {
                 if (!f) fail("unknown field \"" + key + "\"");
                 enter(key);
                 if (f->kind != FieldKind::Authored) fail(notAuthored(*type, *f));
+                reading_ = {self, f};
+                ++readCounts_[reading_];
                 f->read(self, value, *this);
+                reading_ = {};
                 leave();
             }
         }
@@ -350,6 +363,10 @@ class Loader final : public LoadContext {
     std::string objectPath_, component_;
     std::vector<Deferred> deferred_;
     std::vector<Created> created_;
+    // Links hold addresses inside the field they fill: when a placement reads a field of its
+    // template's component again, the earlier read's links are dropped, not run.
+    FieldOf reading_{};
+    std::map<FieldOf, unsigned> readCounts_;
 };
 
 // Loads a shared value asset of a registered type: { "type": "FloatVariable", "value": 2 }.

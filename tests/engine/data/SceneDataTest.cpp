@@ -273,6 +273,34 @@ TEST(SceneData, ATemplateFieldIsCheckedAtLoadAndInstantiatesWhereAsked) {
     EXPECT_THROW(rt.object("none").getComponent<Spawner>()->Spawn(), std::logic_error);
 }
 
+TEST(SceneData, APlacementReplacesTheTemplatesReferencesWhateverTheirLength) {
+    ContentDir content("data-tpl-override");
+    const char* tpl = R"({"id": "t", "components": [{"type": "Door"},
+        {"type": "Switch", "required": "#", "door": "#", "waypoints": WAYPOINTS}],
+        "children": [{"id": "p"}]})";
+    auto withWaypoints = [&](const std::string& list) {
+        std::string s = tpl;
+        return s.replace(s.find("WAYPOINTS"), 9, list);
+    };
+    content.write("templates/one.json", withWaypoints(R"(["#p"])"));
+    content.write("templates/three.json", withWaypoints(R"(["#p", "#", "#p"])"));
+    test::TestRuntime rt(registerTestTypes, content.dir.string());
+    rt.load(R"({"objects": [{"id": "w"},
+      {"id": "longer", "template": "templates/one.json", "components": [{"type": "Switch",
+        "waypoints": ["#w", "#w", "#w", "#w", "#w", "#w", "#w", "#w"]}]},
+      {"id": "shorter", "template": "templates/three.json", "components": [{"type": "Switch",
+        "waypoints": ["#w"], "door": null}]}]})");
+    SceneObject* w = &rt.object("w");
+    auto* longer = rt.object("longer").getComponent<Switch>();
+    ASSERT_EQ(longer->waypoints.size(), 8u);
+    for (auto& p : longer->waypoints) EXPECT_EQ(p.get(), w);
+    EXPECT_EQ(longer->door.get(), rt.object("longer").getComponent<Door>());  // kept
+    auto* shorter = rt.object("shorter").getComponent<Switch>();
+    ASSERT_EQ(shorter->waypoints.size(), 1u);
+    EXPECT_EQ(shorter->waypoints[0].get(), w);
+    EXPECT_EQ(shorter->door.get(), nullptr);  // the placement's null wins
+}
+
 TEST(SceneData, LoadingAMissingSceneAtRunTimeKeepsTheCurrentOne) {
     test::TestRuntime rt(registerTestTypes);
     rt.load(R"({"objects": [{"id": "a"}]})", "Here");
