@@ -1,8 +1,11 @@
 #include "engine/physics/TilemapCollider.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <map>
+#include <optional>
+#include <tuple>
 
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
@@ -73,6 +76,28 @@ std::vector<TileRect> TilemapCollider::mergeCells(const TileLayer& layer) {
     return done;
 }
 
+namespace {
+
+// A tile's collision rectangle as fractions of its cell (x right, y down from the top), flips
+// of the cell applied; nullopt when it covers the whole cell.
+std::optional<std::array<float, 4>> cellFraction(const TileMapData& map, const TileCell& cell) {
+    const TileBox* box = map.tileShape(cell.gid);
+    const Tileset* ts = map.tilesetOf(cell.gid);
+    if (!box || !ts) return std::nullopt;
+    const float w = static_cast<float>(ts->tileWidth), h = static_cast<float>(ts->tileHeight);
+    float x0 = box->x / w, y0 = box->y / h, x1 = (box->x + box->width) / w,
+          y1 = (box->y + box->height) / h;
+    if (cell.flips & kTileFlipDiagonal) std::swap(x0, y0), std::swap(x1, y1);
+    if (cell.flips & kTileFlipHorizontal) std::tie(x0, x1) = std::pair{1 - x1, 1 - x0};
+    if (cell.flips & kTileFlipVertical) std::tie(y0, y1) = std::pair{1 - y1, 1 - y0};
+    x0 = std::clamp(x0, 0.0f, 1.0f), x1 = std::clamp(x1, 0.0f, 1.0f);
+    y0 = std::clamp(y0, 0.0f, 1.0f), y1 = std::clamp(y1, 0.0f, 1.0f);
+    if (x0 <= 0 && y0 <= 0 && x1 >= 1 && y1 >= 1) return std::nullopt;
+    return std::array<float, 4>{x0, y0, x1, y1};
+}
+
+}  // namespace
+
 void TilemapCollider::onEnable() {
     rects_.clear();
     cache_.clear();
@@ -83,8 +108,41 @@ void TilemapCollider::onEnable() {
         log().error("TilemapCollider on '" + object().idPath() +
                     "' has no tile layer to build from (needs a Tilemap with a map)");
     if (layer) {
-        rects_ = mergeCells(*layer);
+        const TileMapData& map = *tilemap->map();
         const Vec2 size = tilemap->tileSize();
+        // Tiles drawn over only part of their cell (planks) collide with that part alone;
+        // equal parts that touch along a row join. The rest merge as whole cells.
+        TileLayer whole = *layer;
+        for (int row = 0; row < layer->height; ++row) {
+            for (int col = 0; col < layer->width;) {
+                const auto part = layer->at(col, row).empty()
+                                      ? std::nullopt
+                                      : cellFraction(map, layer->at(col, row));
+                if (!part) {
+                    ++col;
+                    continue;
+                }
+                const auto [x0, y0, x1, y1] = *part;
+                int end = col + 1;
+                while (x0 <= 0 && x1 >= 1 && end < layer->width && !layer->at(end, row).empty() &&
+                       cellFraction(map, layer->at(end, row)) == part)
+                    ++end;
+                for (int c = col; c < end; ++c)
+                    whole.cells[static_cast<size_t>(row) * static_cast<size_t>(layer->width) +
+                                static_cast<size_t>(c)] = TileCell{};
+                const Vec2 corner = tilemap->cellCorner(*layer, col, row);
+                ColliderShape s;
+                s.kind = ColliderShape::Box;
+                s.halfSize = {size.x * (static_cast<float>(end - col - 1) + x1 - x0) * 0.5f,
+                              size.y * (y1 - y0) * 0.5f};
+                s.center = Vec2{corner.x + size.x * x0 + s.halfSize.x,
+                                corner.y + size.y * (1 - y1) + s.halfSize.y} +
+                           offset();
+                cache_.push_back(s);
+                col = end;
+            }
+        }
+        rects_ = mergeCells(whole);
         for (const TileRect& r : rects_) {
             const Vec2 corner = tilemap->cellCorner(*layer, r.col, r.row + r.rows - 1);
             ColliderShape s;

@@ -198,6 +198,8 @@ class TileMapParser {
                 const JsonReader t = (*tiles)[i];
                 if (!t.json().is_object()) continue;
                 const int id = t.key("id").integer(0, ts.tileCount - 1);
+                if (auto group = t.named("tile " + std::to_string(id)).find("objectgroup"))
+                    readTileShape(*group, id, ts);
                 auto props = t.json().find("properties");
                 if (props == t.json().end() || !props->is_array()) continue;
                 Json values = Json::object();
@@ -212,7 +214,37 @@ class TileMapParser {
             }
             std::sort(ts.tileProperties.begin(), ts.tileProperties.end(),
                       [](auto& a, auto& b) { return a.first < b.first; });
+            std::sort(ts.tileShapes.begin(), ts.tileShapes.end(),
+                      [](auto& a, auto& b) { return a.first < b.first; });
         }
+    }
+
+    // A tile's collision objects (Tiled's collision editor): the bounds of its rectangles.
+    static void readTileShape(const JsonReader& group, int id, Tileset& ts) {
+        const JsonReader objects = group.object().key("objects");
+        objects.array();
+        constexpr float kMaxPixels = 1 << 16;
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool any = false;
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const JsonReader o = objects[i];
+            o.object();
+            for (const char* shape : {"ellipse", "point", "polygon", "polyline", "text"})
+                if (o.has(shape))
+                    o.fail(std::string("only rectangles can be collision shapes, not ") + shape +
+                           "s");
+            if (auto r = o.find("rotation"); r && r->number() != 0)
+                r->fail("a collision rectangle may not be rotated");
+            const float x = o.key("x").number(-kMaxPixels, kMaxPixels),
+                        y = o.key("y").number(-kMaxPixels, kMaxPixels),
+                        w = o.key("width").number(0, kMaxPixels),
+                        h = o.key("height").number(0, kMaxPixels);
+            if (!(w > 0) || !(h > 0)) o.fail("a collision rectangle needs a positive size");
+            x0 = any ? std::min(x0, x) : x, y0 = any ? std::min(y0, y) : y;
+            x1 = any ? std::max(x1, x + w) : x + w, y1 = any ? std::max(y1, y + h) : y + h;
+            any = true;
+        }
+        if (any) ts.tileShapes.emplace_back(id, TileBox{x0, y0, x1 - x0, y1 - y0});
     }
 
     void readLayers(const JsonReader& list, Vec2 offset, float opacity, bool visible, int depth) {
@@ -390,6 +422,15 @@ bool TileMapData::source(const TileCell& cell, TileSource& out) const {
     out.height = ts->tileHeight;
     out.flips = cell.flips;
     return true;
+}
+
+const TileBox* TileMapData::tileShape(uint32_t gid) const {
+    const Tileset* ts = tilesetOf(gid);
+    if (!ts) return nullptr;
+    const int local = static_cast<int>(gid - ts->firstGid);
+    auto it = std::lower_bound(ts->tileShapes.begin(), ts->tileShapes.end(), local,
+                               [](const auto& p, int id) { return p.first < id; });
+    return it == ts->tileShapes.end() || it->first != local ? nullptr : &it->second;
 }
 
 const nlohmann::json* TileMapData::tileProperty(uint32_t gid, std::string_view name) const {

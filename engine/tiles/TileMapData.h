@@ -38,6 +38,12 @@ struct TileLayer {
     }
 };
 
+// The solid part of a tile, in its pixels from the top-left (Tiled's collision rectangle).
+struct TileBox {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const TileBox&) const = default;
+};
+
 // One tileset: a single sheet image cut into a grid.
 struct Tileset {
     std::string name;
@@ -50,6 +56,9 @@ struct Tileset {
     Vec2 tileOffsetPixels;  // Tiled's "tileoffset" (x right, y down)
     // Custom properties per local tile id, as {name: value}; tiles without any are absent.
     std::vector<std::pair<int, nlohmann::json>> tileProperties;
+    // Collision rectangles per local tile id (the bounds of the tile's rectangle objects);
+    // tiles without one are solid over their whole cell.
+    std::vector<std::pair<int, TileBox>> tileShapes;
 };
 
 // What a renderer needs to draw one cell.
@@ -84,6 +93,8 @@ class TileMapData {
     const Tileset* tilesetOf(uint32_t gid) const;
     // Sheet and source rectangle of a cell; false for an empty cell.
     bool source(const TileCell& cell, TileSource& out) const;
+    // The collision rectangle of a tile, or null for the whole tile.
+    const TileBox* tileShape(uint32_t gid) const;
     // A custom property of a tile, or null.
     const nlohmann::json* tileProperty(uint32_t gid, std::string_view name) const;
 

@@ -26,6 +26,42 @@ void writeFile(const std::filesystem::path& path, const void* data, size_t size)
     std::filesystem::rename(temp, path);
 }
 
+// The smallest rectangle holding every pixel that is not fully transparent.
+struct Box {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+
+Box opaqueBounds(const Canvas& c) {
+    int x0 = c.width(), y0 = c.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x)
+            if (c.at(x, y).a > 0) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    return x1 < 0 ? Box{} : Box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+bool hasProperty(const SheetImage& img, const char* name) {
+    for (const auto& p : img.properties)
+        if (p.value("name", "") == name && p.value("value", nlohmann::ordered_json()) == true)
+            return true;
+    return false;
+}
+
+// Tiled's per-tile collision shape: one rectangle, in the tile's pixels from its top-left.
+nlohmann::ordered_json collisionGroup(const Box& b) {
+    return {{"type", "objectgroup"},
+            {"draworder", "index"},
+            {"objects", nlohmann::ordered_json::array({{{"id", 1},
+                                                        {"x", b.x},
+                                                        {"y", b.y},
+                                                        {"width", b.w},
+                                                        {"height", b.h},
+                                                        {"rotation", 0},
+                                                        {"visible", true}}})}};
+}
+
 void writeJson(const std::filesystem::path& path, const nlohmann::ordered_json& json) {
     std::string text = json.dump(2) + "\n";
     writeFile(path, text.data(), text.size());
@@ -129,9 +165,16 @@ void SheetWriter::write(const ArtSheet& sheet, const std::filesystem::path& fold
     for (const SheetImage& img : sheet.images) byIndex.push_back(&img);
     std::sort(byIndex.begin(), byIndex.end(),
               [](const SheetImage* a, const SheetImage* b) { return a->tileIndex < b->tileIndex; });
-    for (const SheetImage* img : byIndex)
-        if (!img->properties.empty())
-            tiles.push_back({{"id", img->tileIndex}, {"properties", img->properties}});
+    for (const SheetImage* img : byIndex) {
+        if (img->properties.empty()) continue;
+        nlohmann::ordered_json tile = {{"id", img->tileIndex}, {"properties", img->properties}};
+        if (hasProperty(*img, "solid")) {
+            const Box box = opaqueBounds(img->canvas);
+            if (box.w > 0 && (box.w < img->canvas.width() || box.h < img->canvas.height()))
+                tile["objectgroup"] = collisionGroup(box);
+        }
+        tiles.push_back(std::move(tile));
+    }
     nlohmann::ordered_json tsj = {{"type", "tileset"},
                                   {"version", "1.10"},
                                   {"name", sheet.name},

@@ -255,6 +255,8 @@ tile 0 grass solid
   fill g
 tile 3 spike damage=2 oneway
   rect 0 2 4 2 g
+tile 2 plank solid
+  rect 1 0 3 2 g
 )");
     ToolRun r = run(GEMHOP_ARTGEN, {src, dir / "out"});
     ASSERT_EQ(r.status, 0) << r.output;
@@ -273,6 +275,9 @@ tile 3 spike damage=2 oneway
     EXPECT_EQ(tsj["spacing"], 0);
     EXPECT_EQ(tsj["tiles"], nlohmann::json::parse(R"([
         {"id": 0, "properties": [{"name": "solid", "type": "bool", "value": true}]},
+        {"id": 2, "properties": [{"name": "solid", "type": "bool", "value": true}],
+         "objectgroup": {"type": "objectgroup", "draworder": "index", "objects": [
+           {"id": 1, "x": 1, "y": 0, "width": 3, "height": 2, "rotation": 0, "visible": true}]}},
         {"id": 3, "properties": [{"name": "damage", "type": "int", "value": 2},
                                  {"name": "oneway", "type": "bool", "value": true}]}])"));
 

@@ -21,6 +21,14 @@ std::string smallMap(
            tilesets + R"(, "layers": [ )" + layer + " ] }";
 }
 
+// An embedded tileset whose tile 0 has one collision object.
+std::string shapedTileset(const std::string& object) {
+    return R"([ { "firstgid": 1, "name": "shaped", "image": "../art/tiles.png",
+        "imagewidth": 72, "imageheight": 36, "tilewidth": 16, "tileheight": 16, "columns": 4,
+        "tilecount": 8, "tiles": [ { "id": 0, "objectgroup": { "objects": [ )" +
+           object + " ] } } ] } ]";
+}
+
 std::string layerJson(const std::string& rest) {
     return R"({ "type": "tilelayer", "name": "Ground", "width": 2, "height": 2, )" + rest + " }";
 }
@@ -194,6 +202,15 @@ TEST_F(TileMapTest, BadMapsNameTheFileAndTheLayer) {
         {"tileset number too large",
          smallMap(layerJson(ground), R"([ { "firstgid": 1, "source": "../art/huge.tsj" } ])"),
          "maps/test.tmj: tileset \"../art/huge.tsj\": art/huge.tsj: parse error at line 1"},
+        {"round collision shape",
+         smallMap(layerJson(ground), shapedTileset(R"({ "x": 0, "y": 0, "width": 16,
+                                                        "height": 8, "ellipse": true })")),
+         "tileset \"shaped\", tiles, tile 0, objectgroup, objects[0]: only rectangles can be "
+         "collision shapes, not ellipses"},
+        {"empty collision rectangle",
+         smallMap(layerJson(ground),
+                  shapedTileset(R"({ "x": 0, "y": 0, "width": 16, "height": 0 })")),
+         "tile 0, objectgroup, objects[0]: a collision rectangle needs a positive size"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,6 +277,49 @@ TEST_F(TileMapTest, MergeMakesFewRectangles) {
         for (auto& r : c.rows)
             for (char ch : r) layer.cells.push_back(TileCell{ch == '#' ? 1u : 0u, 0});
         EXPECT_EQ(TilemapCollider::mergeCells(layer), c.rects) << c.rows[0];
+    }
+}
+
+// Tile 2 is a plank drawn in the top half of its cell, tile 1 fills its cell.
+TEST_F(TileMapTest, ATileWithACollisionRectangleCollidesOnlyThere) {
+    content.write("art/planks.tsj", R"({ "type": "tileset", "name": "planks",
+        "image": "tiles.png", "imagewidth": 72, "imageheight": 36, "tilewidth": 16,
+        "tileheight": 16, "columns": 4, "tilecount": 8,
+        "tiles": [ { "id": 1, "objectgroup": { "objects": [
+            { "id": 1, "x": 0, "y": 0, "width": 16, "height": 8, "rotation": 0 } ] } } ] })");
+    // Row 0: two planks, a plank flipped upside down, a whole tile; row 1: whole, -, plank, -.
+    content.write("maps/planks.tmj", R"({ "type": "map", "orientation": "orthogonal",
+        "width": 4, "height": 2, "tilewidth": 16, "tileheight": 16,
+        "tilesets": [ { "firstgid": 1, "source": "../art/planks.tsj" } ],
+        "layers": [ { "type": "tilelayer", "name": "Ground", "width": 4, "height": 2,
+                      "data": [2, 2, 1073741826, 1, 1, 0, 2, 0] } ] })");
+    TestRuntime rt(registerTestTypes, content.dir());
+    rt.load(R"({"objects": [ { "id": "ground", "position": [0, 2, 0], "components": [
+        { "type": "Tilemap", "map": "maps/planks.tmj" }, { "type": "TilemapCollider" } ] } ]})");
+    rt.frames(1);
+    const TilemapCollider& collider = *rt.object("ground").getComponent<TilemapCollider>();
+    EXPECT_EQ(collider.rects(), (std::vector<TileRect>{{3, 0, 1, 1}, {0, 1, 1, 1}}))
+        << "whole cells merge as before";
+    EXPECT_EQ(collider.localShapes().size(), 5u) << "the two planks side by side are one box";
+
+    auto& world = rt.scene().system<PhysicsWorld>();
+    const LayerMask all{0xFFFFFFFFu};
+    struct Probe {
+        Vec2 at;
+        bool solid;
+        const char* what;
+    };
+    for (const Probe& p : std::vector<Probe>{
+             {{1.0f, 1.75f}, true, "the planks' top half, at their joint"},
+             {{1.0f, 1.25f}, false, "under the planks: empty air"},
+             {{0.5f, 1.25f}, false, "under the first plank"},
+             {{2.5f, 1.25f}, true, "the flipped plank's bottom half"},
+             {{2.5f, 1.75f}, false, "above the flipped plank"},
+             {{3.5f, 1.25f}, true, "a whole tile, low"},
+             {{2.5f, 0.75f}, true, "the plank of row 1"},
+             {{2.5f, 0.25f}, false, "under it"},
+         }) {
+        EXPECT_EQ(world.overlapCircle(p.at, 0.05f, all) != nullptr, p.solid) << p.what;
     }
 }
 
