@@ -389,11 +389,13 @@ void RenderService::drawSprite(const Item& item, const WorldView& view) {
     const Sprite& s = *r.sprite;
     const TextureCache::Entry& tex = textures_->get(s.image);
     if (!tex.texture || tex.width <= 0 || tex.height <= 0) return;
-    // Whole pixels, so pictures stay crisp; the same shift for every corner keeps the size.
+    // Every corner on a whole pixel, like tiles: sprites laid edge to edge (hills, platform
+    // pieces) share their edges exactly, where a shift of the whole quad leaves 1-pixel seams.
     Vec2 screen[4];
-    for (int i = 0; i < 4; ++i) screen[i] = view.toScreen(item.corners[i]);
-    const Vec2 snap{std::round(screen[0].x) - screen[0].x, std::round(screen[0].y) - screen[0].y};
-    for (Vec2& p : screen) p = p + snap;
+    for (int i = 0; i < 4; ++i) {
+        const Vec2 p = view.toScreen(item.corners[i]);
+        screen[i] = Vec2{std::round(p.x), std::round(p.y)};
+    }
     const float u0 = static_cast<float>(s.x) / tex.width,
                 u1 = static_cast<float>(s.x + s.w) / tex.width;
     const float v0 = static_cast<float>(s.y) / tex.height,

@@ -141,6 +141,42 @@ TEST(Render, ASpriteScaledFarPastTheViewIsCutToIt) {
     }
 }
 
+// At 65.45 pixels a unit, sprite edges fall between pixels; a 3x3 block of squares laid edge to
+// edge must stay one solid block wherever the camera stands.
+TEST(Render, SpritesLaidEdgeToEdgeShowNoSeamsAtAnyCameraPosition) {
+    test::ArtFixture art = makeArt("render-seams");
+    test::TestRuntime rt({}, art.dir());
+    std::string objects = R"({ "id": "cam", "position": [0, 0, -10], "components": [
+        { "type": "Camera", "orthographicSize": 5.5, "backgroundColor": [0, 0, 0, 1] } ] })";
+    for (int i = 0; i < 9; ++i)
+        objects += ",\n" + sprite("s" + std::to_string(i), float(i % 3 * 2 - 2),
+                                  float(i / 3 * 2 - 2), R"("sprite": "art/test.sheet.json#red")");
+    rt.load(R"({"objects": [)" + objects + "]}");
+    auto* render = rt->service<RenderService>();
+    render->setDrawHeadless(true);
+    const auto file = std::filesystem::path(art.dir()) / "seams.png";
+    for (int step = 0; step < 10; ++step) {
+        SCOPED_TRACE("camera step " + std::to_string(step));
+        rt.object("cam").setPosition({0.0137f * float(step), 0.0071f * float(step), -10});
+        rt.frames(1);
+        ASSERT_TRUE(render->screenshot(file));
+        test::Picture shot(file);
+        // Along the middle row and the middle column, red must be one unbroken run.
+        auto runs = [&](bool row) {
+            int count = 0;
+            bool inside = false;
+            for (int i = 0; i < (row ? shot.width() : shot.height()); ++i) {
+                const bool red = test::near(row ? shot.at(i, 360) : shot.at(640, i), kRed);
+                count += red && !inside;
+                inside = red;
+            }
+            return count;
+        };
+        EXPECT_EQ(runs(true), 1) << "a seam across the row";
+        EXPECT_EQ(runs(false), 1) << "a seam across the column";
+    }
+}
+
 TEST(Render, SpriteChangesAtRunTimeAndBadReferencesAreLogged) {
     test::ArtFixture art = makeArt("render-set");
     test::TestRuntime rt({}, art.dir());

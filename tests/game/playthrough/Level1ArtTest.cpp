@@ -1,5 +1,6 @@
-// What the player bumps into in the first level is what is drawn: the colliders of the moving
-// platforms and of the ground's tiles against the opaque pixels of the built art.
+// The first level against its built art: what the player bumps into is what is drawn (the
+// colliders of the moving platforms and the ground's tiles against their opaque pixels), and
+// the art fills every view of the camera.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,10 +16,13 @@
 
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/TilemapCollider.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/tiles/TileMapData.h"
 #include "engine/tiles/Tilemap.h"
+#include "game/camera/CameraController.h"
+#include "game/camera/CameraZoomArea.h"
 #include "tests/support/game/GameTestRuntime.h"
 
 using namespace gh;
@@ -134,4 +138,31 @@ TEST(Level1Art, EachGroundTileCollidesWhereItIsDrawn) {
         }
         expectSame(solid, drawn, "tile " + std::to_string(gid - src.tileset->firstGid));
     }
+}
+
+// The level's camera stays within its height band and zooms out to at most the largest size of
+// its zoom areas; wherever it is, the sky picture reaches above the view and the ground's map
+// below it, so the camera's plain background never shows as a band.
+TEST(Level1Art, TheSkyAndTheGroundFillEveryViewTheCameraCanHave) {
+    gemhop::test::GameTestRuntime rt;
+    rt.loadContentScene("Level1");
+    const auto& controller = *rt.object("camera").getComponent<gemhop::CameraController>();
+    float size = rt.object("camera").getComponent<Camera>()->orthographicSize;
+    for (const gemhop::CameraZoomArea* zoom : rt.scene().findAll<gemhop::CameraZoomArea>())
+        size = std::max(size, zoom->zoomValue);
+
+    Vec2 sky[4];
+    ASSERT_TRUE(rt.object("bgFar").getComponent<SpriteRenderer>()->worldCorners(sky));
+    const float skyTop = std::max({sky[0].y, sky[1].y, sky[2].y, sky[3].y});
+    const float skyLeft = std::min({sky[0].x, sky[1].x, sky[2].x, sky[3].x});
+    const SceneObject& ground = rt.object("ground");
+    const Tilemap& tilemap = *ground.getComponent<Tilemap>();
+    const TileLayer& layer = *tilemap.tileLayer();
+    const float groundBottom =
+        ground.position().y + tilemap.cellCorner(layer, 0, layer.height - 1).y;
+
+    EXPECT_GE(skyTop, controller.maxHeight + size) << "sky above the highest, widest view";
+    EXPECT_LE(groundBottom, controller.minHeight - size) << "ground below the lowest view";
+    // The sky follows the camera sideways; a 20:9 phone is the widest screen it must fill.
+    EXPECT_LE(skyLeft - rt.object("camera").position().x, -size * 20 / 9);
 }
