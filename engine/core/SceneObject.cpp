@@ -19,8 +19,17 @@ SceneObject::SceneObject(Scene& scene, std::string id)
 SceneObject::~SceneObject() = default;
 
 std::string SceneObject::idPath() const {
-    if (!parent_) return id_;
-    return parent_->idPath() + "/" + id_;
+    // Walked without recursion: a chain of parents may be long.
+    size_t length = 0;
+    for (const SceneObject* o = this; o; o = o->parent_) length += o->id_.size() + 1;
+    std::string path(length - 1, '/');
+    size_t end = path.size();
+    for (const SceneObject* o = this; o; o = o->parent_) {
+        end -= o->id_.size();
+        path.replace(end, o->id_.size(), o->id_);
+        if (end) --end;
+    }
+    return path;
 }
 
 void SceneObject::setActive(bool active) {

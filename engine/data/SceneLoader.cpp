@@ -17,6 +17,10 @@ struct TemplateSource {
 };
 
 constexpr int kMaxTemplateDepth = 16;
+// Bounds on what one load may build, so that hostile data ends in a message, not in a stack
+// overflow or gigabytes of objects.
+constexpr int kMaxObjectDepth = 128;
+constexpr size_t kMaxObjectsPerLoad = 50000;
 
 // Where references of a file resolve: a scene's top level, or a template's root.
 struct Scope {
@@ -152,6 +156,9 @@ class Loader final : public LoadContext {
 
     void buildEntry(const Json& j, SceneObject* parent, std::set<std::string>& siblingIds,
                     int depth) {
+        // Until the object exists, errors are reported under its parent.
+        objectPath_ = parent ? parent->idPath() : std::string();
+        component_.clear();
         if (!j.is_object()) fail("expected an object entry, got " + jsonTypeName(j));
         if (j.contains("template"))
             buildPlacement(j, parent, &siblingIds, depth);
@@ -166,37 +173,50 @@ class Loader final : public LoadContext {
         return keys.count(k) > 0;
     }
 
-    std::string idOf(const Json& j, const Json* fallback) {
-        for (const Json* src : {&j, fallback}) {
-            if (!src) continue;
-            for (const char* key : {"id", "name"}) {
-                auto it = src->find(key);
-                if (it == src->end()) continue;
-                if (!it->is_string() || it->get<std::string>().empty())
-                    fail(std::string("\"") + key + "\" must be a non-empty string");
-                std::string id = it->get<std::string>();
-                if (id.find('/') != std::string::npos || id[0] == '#')
-                    fail("id \"" + id + "\" may not contain '/' or start with '#'");
-                return id;
-            }
+    // The "id" (or else "name") of an object entry; empty when it has neither.
+    std::string idIn(const Json& j) {
+        for (const char* key : {"id", "name"}) {
+            auto it = j.find(key);
+            if (it == j.end()) continue;
+            if (!it->is_string() || it->get<std::string>().empty())
+                fail(std::string("\"") + key + "\" must be a non-empty string");
+            std::string id = it->get<std::string>();
+            if (id.find('/') != std::string::npos || id[0] == '#')
+                fail("id \"" + id + "\" may not contain '/' or start with '#'");
+            return id;
         }
-        return "object";
+        return {};
     }
 
-    SceneObject& makeObject(const Json& header, const Json* templateHeader, SceneObject* parent,
+    // An object from its header keys: those of the template (read as the template file's, for
+    // messages), then the placement's on top.
+    SceneObject& makeObject(const Json& header, const Json* templateHeader,
+                            const std::string& templateFile, SceneObject* parent,
                             std::set<std::string>* siblingIds) {
-        std::string id = idOf(header, templateHeader);
+        const Scope outer = scope_;
+        std::string id = idIn(header);
+        if (id.empty() && templateHeader) {
+            scope_ = {templateFile, nullptr};
+            objectPath_.clear();
+            id = idIn(*templateHeader);
+            scope_ = outer;
+        }
+        if (id.empty()) id = "object";
         if (siblingIds && !siblingIds->insert(id).second)
             fail("two objects with the id \"" + id + "\"" +
                  (parent ? " under '" + parent->idPath() + "'" : std::string(" at the top level")));
+        if (++objectsMade_ > kMaxObjectsPerLoad)
+            fail("more than " + std::to_string(kMaxObjectsPerLoad) +
+                 " objects in one load (do templates place each other over and over?)");
         SceneObject& o = scene_.createObject(id, parent);
         objectPath_ = o.idPath();
         component_.clear();
-        // Header keys from the template first, the placement's on top.
-        for (const Json* src : {templateHeader, &header}) {
-            if (!src) continue;
-            readHeader(*src, o);
+        if (templateHeader) {
+            scope_ = {templateFile, nullptr};
+            readHeader(*templateHeader, o);
+            scope_ = outer;
         }
+        readHeader(header, o);
         return o;
     }
 
@@ -242,7 +262,7 @@ class Loader final : public LoadContext {
         scope_ = scope;
         for (auto& [k, v] : j.items())
             if (!isObjectKey(k)) fail("unknown key \"" + k + "\" in an object");
-        SceneObject& o = makeObject(j, nullptr, parent, siblingIds);
+        SceneObject& o = makeObject(j, nullptr, {}, parent, siblingIds);
         readComponents(o, j, scope);
         readChildren(o, j, scope, depth);
         return o;
@@ -263,7 +283,8 @@ class Loader final : public LoadContext {
         try {
             tj = &scene_.asset<TemplateSource>(path).json;
         } catch (const DataError& e) {
-            fail(e.what());
+            // The template's own message first: the fault is in that file.
+            throw DataError(std::string(e.what()) + " (placed by " + location() + ")");
         }
         if (!tj->is_object()) {
             scope_ = {path, nullptr};
@@ -274,7 +295,7 @@ class Loader final : public LoadContext {
                 scope_ = {path, nullptr};
                 fail("unknown key \"" + k + "\" in an object");
             }
-        SceneObject& o = makeObject(j, tj, parent, siblingIds);
+        SceneObject& o = makeObject(j, tj, path, parent, siblingIds);
         const Scope inner{path, &o};
         readComponents(o, *tj, inner);
         readChildren(o, *tj, inner, depth + 1);
@@ -348,12 +369,15 @@ class Loader final : public LoadContext {
         objectPath_ = o.idPath();
         component_.clear();
         if (!it->is_array()) fail("\"children\" must be an array");
+        if (++nesting_ > kMaxObjectDepth)
+            fail("objects nest more than " + std::to_string(kMaxObjectDepth) + " levels deep");
         std::set<std::string> ids;
         for (auto* c : o.children()) ids.insert(c->id());
         for (auto& cj : *it) {
             scope_ = scope;
             buildEntry(cj, &o, ids, depth);
         }
+        --nesting_;
         objectPath_ = o.idPath();
     }
 
@@ -367,6 +391,8 @@ class Loader final : public LoadContext {
     // template's component again, the earlier read's links are dropped, not run.
     FieldOf reading_{};
     std::map<FieldOf, unsigned> readCounts_;
+    int nesting_ = 0;  // of children lists being read
+    size_t objectsMade_ = 0;
 };
 
 // Loads a shared value asset of a registered type: { "type": "FloatVariable", "value": 2 }.

@@ -159,6 +159,8 @@ TEST(SceneData, BadScenesAreRejectedWithMessagesNamingWhere) {
     content.write("templates/loop.json",
                   R"({"id": "l", "children": [{"template": "templates/loop.json"}]})");
     content.write("templates/broken.json", R"({"id": "x", )");
+    content.write("templates/badlayer.json", R"({"id": "t", "layer": "Water"})");
+    content.write("templates/badid.json", R"({"id": "a/b"})");
     content.write("assets/wrong.json", R"({"type": "Other", "value": 1})");
     content.write(
         "templates/badfield.json",
@@ -206,10 +208,15 @@ TEST(SceneData, BadScenesAreRejectedWithMessagesNamingWhere) {
          "object 'a', field layer: unknown layer \"Water\""},
         {R"({"objects": [{"id": "a"}, {"id": "a"}]})",
          "two objects with the id \"a\" at the top level"},
-        {R"({"objects": [{"id": "a", "colour": 1}]})", "unknown key \"colour\" in an object"},
         {R"({"objects": [{"template": "templates/loop.json"}]})", "templates nest too deep"},
-        {R"({"objects": [{"template": "templates/broken.json"}]})",
-         "templates/broken.json: parse error at line 1, column 13"},
+        {R"({"objects": [{"id": "a"}, {"id": "b", "children": [{"template": "templates/broken.json"}]}]})",
+         "expected string literal (placed by Bad.json: object 'b')"},
+        {R"({"objects": [{"id": "a"}, {"template": "templates/badlayer.json"}]})",
+         "templates/badlayer.json: object 't', field layer: unknown layer \"Water\""},
+        {R"({"objects": [{"id": "a"}, {"template": "templates/badid.json"}]})",
+         "templates/badid.json: id \"a/b\" may not contain '/'"},
+        {R"({"objects": [{"id": "a"}, {"id": "b", "colour": 1}]})",
+         "Bad.json: unknown key \"colour\" in an object"},
         {R"({"objects": [{"template": "templates/absent.json"}]})",
          "templates/absent.json: file not found"},
         {R"({"objects": [{"id": "a", "components": [{"type": "Spawner", "thing": "templates/absent.json"}]}]})",
@@ -234,6 +241,38 @@ TEST(SceneData, BadScenesAreRejectedWithMessagesNamingWhere) {
         } catch (const DataError& e) {
             EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos)
                 << "message: " << e.what() << "\nexpected: " << c.fragment;
+        }
+    }
+}
+
+TEST(SceneData, DeepOrExplodingDataEndsInAMessage) {
+    ContentDir content("data-bounds");
+    // Five templates, each placing the next ten times: 100,000 objects.
+    for (int t = 0; t < 5; ++t) {
+        std::string children;
+        for (int i = 0; i < 10; ++i)
+            children += std::string(i ? ", " : "") + R"({"id": "c)" + std::to_string(i) +
+                        R"(", "template": "templates/f)" + std::to_string(t + 1) + R"(.json"})";
+        content.write("templates/f" + std::to_string(t) + ".json",
+                      R"({"id": "f", "children": [)" + children + "]}");
+    }
+    content.write("templates/f5.json", R"({"id": "leaf"})");
+    std::string deep;
+    for (int i = 0; i < 200; ++i) deep += R"({"id": "n", "children": [)";
+    deep += R"({"id": "n"})";
+    for (int i = 0; i < 200; ++i) deep += "]}";
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"objects": [{"template": "templates/f0.json"}]})",
+         "more than 50000 objects in one load"},
+        {R"({"objects": [)" + deep + "]}", "objects nest more than 128 levels deep"},
+    };
+    for (const auto& [json, fragment] : cases) {
+        test::TestRuntime rt(registerTestTypes, content.dir.string());
+        try {
+            SceneLoader::loadSceneText(*rt, json, "Big.json", "Big");
+            ADD_FAILURE() << "loaded: " << fragment;
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(fragment), std::string::npos) << e.what();
         }
     }
 }
