@@ -33,7 +33,7 @@ class GameRuntime {
         bool quiet = false;
     };
     // Throws StoreError for a store that cannot be opened, DataError for types that cannot
-    // be registered, and std::runtime_error for a window that cannot be opened.
+    // be registered, and DisplayError (a std::runtime_error) for a window that cannot be opened.
     GameRuntime(Runtime::Options options, GameHooks game, const Setup& setup);
     ~GameRuntime();
     GameRuntime(const GameRuntime&) = delete;

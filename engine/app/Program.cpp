@@ -57,10 +57,12 @@ std::string programHelp(const fs::path& content) {
         "\ncontrols:\n"
         "  touch screen  the joystick bottom left runs (drag it), the jump button bottom right\n"
         "                jumps, the button top right pauses\n"
-        "  keyboard      arrow keys or A/D run, Space jumps, Escape pauses,\n"
+        "  keyboard      arrow keys or A/D run, Space, Up or W jumps, Escape pauses,\n"
         "                F11 or Alt+Enter switches between window and full screen;\n"
         "                the mouse works the on-screen controls too\n"
-        "  controller    the left stick or d-pad runs, A jumps, Start pauses\n";
+        "  controller    the left stick or d-pad runs, A jumps, Start pauses\n"
+        "  menus         arrow keys, WASD, the d-pad or the stick move the highlight; Enter,\n"
+        "                Space or A press the highlighted button; Escape or B go back\n";
     const std::vector<std::string> scenes = sceneNames(content);
     text += "\nscenes in " + content.string() + ":";
     if (scenes.empty()) text += " none";

@@ -83,7 +83,7 @@ bool onADisplay(int x, int y, int width, int height) {
 bool showsNothing() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const std::string name = driver ? driver : "";
-    if (name != "offscreen" && name != "dummy" && name != "evdev") return false;
+    if (name != "offscreen" && name != "dummy") return false;
     const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
     if (asked && std::string_view(asked).find(name) != std::string_view::npos) return true;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -67,8 +67,9 @@ TEST(Program, ParsesOptionsAndRejectsBadOnes) {
 TEST(Program, HelpListsTheControlsTheAdModesAndTheScenes) {
     TempContent c;
     const std::string help = programHelp(c.dir);
-    for (const char* part : {"--ads MODE", "never  no advertisement ever becomes ready",
-                             "controls:", "Escape pauses", "A jumps, Start pauses"})
+    for (const char* part :
+         {"--ads MODE", "never  no advertisement ever becomes ready", "controls:", "Escape pauses",
+          "A jumps, Start pauses", "Escape or B go back"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
     EXPECT_NE(help.find("scenes in " + c.dir.string() + ": Broken Start\n"), std::string::npos)
         << help;
