@@ -8,6 +8,7 @@
 namespace gh {
 
 void FocusGroup::onEnable() {
+    settled_ = false;
     if (auto* ui = scene().findSystem<UISystem>()) ui->add(this);
 }
 

@@ -40,7 +40,8 @@ class FocusGroup : public Widget {
 
   private:
     friend class UISystem;
-    bool open_ = false;  // open at the last navigation
+    bool open_ = false;     // open at the last navigation
+    bool settled_ = false;  // seen by a navigation since it was enabled
 };
 
 }  // namespace gh

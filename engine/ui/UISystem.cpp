@@ -358,8 +358,9 @@ bool UISystem::shortcutAllowed(const SceneObject& o) const {
     // Read now, not from the last navigation: a menu opened earlier in this frame counts.
     for (const FocusGroup* g : menus_) {
         if (isWithin(&o, &g->object())) continue;
-        // Before its first layout an opened menu counts as open.
-        if (!g->state().laidOut || menuOpen(*g)) return false;
+        // A menu opened since the last navigation counts as open before its first layout;
+        // one that no layout reaches (outside every canvas) never does.
+        if (g->state().laidOut ? menuOpen(*g) : !g->settled_) return false;
     }
     return true;
 }
@@ -451,6 +452,7 @@ void UISystem::navigate() {
     for (FocusGroup* g : menus_) {
         const bool wasOpen = g->open_;
         g->open_ = false;
+        g->settled_ = true;
         if (!menuOpen(*g)) continue;
         const Node* n = nodeOf(&g->object());
         if (!n) continue;

@@ -222,6 +222,7 @@ TEST_F(Focus, BackAndKeysReachOnlyTheTopmostOpenMenu) {
     tap("J");
     EXPECT_EQ(hits("top"), 0) << "still a menu open";
     rt.object("ui/menu").setActive(false);
+    rt.scene().createObject("stray").addComponent<FocusGroup>();  // on no canvas: never open
     rt.frames(1);
     EXPECT_EQ(focused(), "");
     tap("J");
