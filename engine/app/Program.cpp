@@ -1,6 +1,7 @@
 #include "engine/app/Program.h"
 
 #include <SDL.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -317,7 +318,7 @@ int runProgram(const ProgramOptions& options, const GameHooks& game) {
     Runtime& runtime = assembled->runtime();
 
     std::string first = options.scene;
-    if (first.empty()) first = runtime.project.value("firstScene", std::string("Title"));
+    if (first.empty()) first = runtime.project().value("firstScene", std::string("Title"));
     try {
         runtime.loadSceneNow(first);
     } catch (const DataError& e) {

@@ -1,6 +1,7 @@
 #include "engine/audio/AudioService.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/NullAudioBackend.h"
@@ -99,6 +100,10 @@ Json AudioService::toJson() const {
 
 void AudioService::beginFrame() {
     if (Scene* s = runtime_->scene()) backend_->advance(s->unscaledDeltaTime());
+}
+
+void AudioService::addToDump(Json& out) const {
+    out["sounds"] = toJson();
 }
 
 }  // namespace gh

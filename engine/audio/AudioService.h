@@ -60,7 +60,7 @@ class AudioService : public Service {
     // The plays as a JSON array for the state dump.
     Json toJson() const;
     // Adds "sounds": toJson().
-    void addToDump(Json& out) const override { out["sounds"] = toJson(); }
+    void addToDump(Json& out) const override;
 
     // Advances the null backend's notion of what is still sounding by the frame's real time.
     void beginFrame() override;

@@ -1,6 +1,7 @@
 #include "engine/core/ActionList.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Runtime.h"
 #include "engine/core/Utf8.h"
@@ -167,10 +168,10 @@ void readList(const Json& j, List& out, LoadContext& ctx, bool objectList, Make 
     if (!j.is_array()) ctx.fail("expected a list of calls, got " + jsonTypeName(j));
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_object()) {
-            ctx.enter("[" + std::to_string(i) + "]");
+            ctx.enter(indexSegment(i));
             ctx.fail("expected a call {\"target\": ..., \"call\": ...}, got " + jsonTypeName(j[i]));
         }
-        ctx.enter("[" + std::to_string(i) + "]");
+        ctx.enter(indexSegment(i));
         // Bound in the linking pass, when every object exists; calls keep their order.
         Json entry = j[i];
         Log* log = &ctx.runtime().log();
@@ -211,6 +212,28 @@ void readObjectActionList(const Json& j, ObjectActionList& out, LoadContext& ctx
                 b.op->invoke(b.self, b.args);
         });
     });
+}
+
+namespace {
+template <class L>
+Json labels(const L& list) {
+    Json a = Json::array();
+    for (auto& c : list.calls()) a.push_back(c.label);
+    return a;
+}
+}  // namespace
+
+void FieldCodec<ActionList>::read(const Json& j, ActionList& out, LoadContext& ctx) {
+    readActionList(j, out, ctx);
+}
+Json FieldCodec<ActionList>::write(const ActionList& l, const Registry&) {
+    return labels(l);
+}
+void FieldCodec<ObjectActionList>::read(const Json& j, ObjectActionList& out, LoadContext& ctx) {
+    readObjectActionList(j, out, ctx);
+}
+Json FieldCodec<ObjectActionList>::write(const ObjectActionList& l, const Registry&) {
+    return labels(l);
 }
 
 }  // namespace gh

@@ -79,27 +79,15 @@ void readObjectActionList(const Json& j, ObjectActionList& out, LoadContext& ctx
 template <>
 struct FieldCodec<ActionList> {
     static constexpr const char* valueType = "action list";
-    static void read(const Json& j, ActionList& out, LoadContext& ctx) {
-        readActionList(j, out, ctx);
-    }
-    static Json write(const ActionList& l, const Registry&) {
-        Json a = Json::array();
-        for (auto& c : l.calls()) a.push_back(c.label);
-        return a;
-    }
+    static void read(const Json& j, ActionList& out, LoadContext& ctx);
+    static Json write(const ActionList& l, const Registry&);
 };
 
 template <>
 struct FieldCodec<ObjectActionList> {
     static constexpr const char* valueType = "object action list";
-    static void read(const Json& j, ObjectActionList& out, LoadContext& ctx) {
-        readObjectActionList(j, out, ctx);
-    }
-    static Json write(const ObjectActionList& l, const Registry&) {
-        Json a = Json::array();
-        for (auto& c : l.calls()) a.push_back(c.label);
-        return a;
-    }
+    static void read(const Json& j, ObjectActionList& out, LoadContext& ctx);
+    static Json write(const ObjectActionList& l, const Registry&);
 };
 
 }  // namespace gh

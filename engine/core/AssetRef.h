@@ -7,6 +7,7 @@
 namespace gh {
 
 // A shared asset named by its content path ("assets/walkSpeed.json"), loaded once per scene.
+// Its field codec is in TypeBuilder.h.
 template <class T>
 class AssetRef {
   public:
@@ -21,26 +22,6 @@ class AssetRef {
   private:
     T* ptr_ = nullptr;
     std::string path_;
-};
-
-template <class T>
-struct FieldCodec<AssetRef<T>> {
-    static constexpr const char* valueType = "asset";
-    static void read(const Json& j, AssetRef<T>& out, LoadContext& ctx) {
-        out = {};
-        if (j.is_null()) return;
-        if (!j.is_string()) ctx.fail("expected an asset path, got " + jsonTypeName(j));
-        std::string path = j.get<std::string>();
-        try {
-            out = AssetRef<T>(&ctx.scene().template asset<T>(path), path);
-        } catch (const DataError& e) {
-            ctx.fail(e.what());
-        }
-    }
-    static Json write(const AssetRef<T>& a, const Registry&) {
-        return a ? Json(a.path()) : Json(nullptr);
-    }
-    static bool isSet(const AssetRef<T>& a) { return static_cast<bool>(a); }
 };
 
 }  // namespace gh

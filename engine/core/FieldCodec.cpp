@@ -1,11 +1,18 @@
 #include "engine/core/FieldCodec.h"
 
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Runtime.h"
 
 namespace gh {
 
 Json refToJson(const SceneObject* o) {
-    return o ? Json("#" + o->idPath()) : Json(nullptr);
+    if (!o) return nullptr;
+    std::string path = "#";  // appended, not "#" + ...: GCC 12 warns of that (-Wrestrict)
+    path += o->idPath();
+    return path;
 }
 Json refToJson(const Component* c) {
     return c ? refToJson(&c->object()) : Json(nullptr);
@@ -14,6 +21,72 @@ Json refToJson(const Component* c) {
 std::string registeredName(LoadContext& ctx, const std::type_info& type) {
     if (const TypeInfo* t = ctx.runtime().registry().find(std::type_index(type))) return t->name;
     return "component of the field's type";
+}
+
+std::string indexSegment(size_t index) {
+    // Appended piece by piece: GCC 12 warns of "[" + to_string(i) + "]" (-Wrestrict).
+    std::string s = "[";
+    s += std::to_string(index);
+    s += ']';
+    return s;
+}
+
+void FieldCodec<bool>::read(const Json& j, bool& out, LoadContext& ctx) {
+    if (!j.is_boolean()) ctx.fail("expected true or false, got " + jsonTypeName(j));
+    out = j.get<bool>();
+}
+Json FieldCodec<bool>::write(const bool& v, const Registry&) {
+    return v;
+}
+
+void FieldCodec<int>::read(const Json& j, int& out, LoadContext& ctx) {
+    if (j.is_number_integer()) {
+        auto v = j.get<int64_t>();
+        if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            ctx.fail("integer out of range");
+        out = static_cast<int>(v);
+        return;
+    }
+    if (j.is_number_unsigned()) ctx.fail("integer out of range");
+    ctx.fail("expected an integer, got " + jsonTypeName(j));
+}
+Json FieldCodec<int>::write(const int& v, const Registry&) {
+    return v;
+}
+
+void FieldCodec<float>::read(const Json& j, float& out, LoadContext& ctx) {
+    if (!j.is_number()) ctx.fail("expected a number, got " + jsonTypeName(j));
+    double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        ctx.fail("number out of range");
+    out = static_cast<float>(d);
+}
+Json FieldCodec<float>::write(const float& v, const Registry&) {
+    return v;
+}
+
+void FieldCodec<std::string>::read(const Json& j, std::string& out, LoadContext& ctx) {
+    if (!j.is_string()) ctx.fail("expected a string, got " + jsonTypeName(j));
+    out = j.get<std::string>();
+}
+Json FieldCodec<std::string>::write(const std::string& v, const Registry&) {
+    return v;
+}
+
+Json FieldCodec<Vec3>::write(const Vec3& v, const Registry&) {
+    return Json::array({v.x, v.y, v.z});
+}
+Json FieldCodec<Vec2>::write(const Vec2& v, const Registry&) {
+    return Json::array({v.x, v.y});
+}
+Json FieldCodec<Color>::write(const Color& c, const Registry&) {
+    return Json::array({c.r, c.g, c.b, c.a});
+}
+Json FieldCodec<TemplateRef>::write(const TemplateRef& t, const Registry&) {
+    return t ? Json(t.path) : Json(nullptr);
+}
+Json FieldCodec<LayerMask>::write(const LayerMask& m, const Registry&) {
+    return m.bits;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/core/Runtime.h"
+#include "engine/core/TypeBuilder.h"
 
 namespace gh {
 

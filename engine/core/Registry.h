@@ -102,94 +102,9 @@ struct TypeInfo {
 
 enum FieldFlags : unsigned { kOptional = 0, kRequired = 1 };
 
+// Declares a type's fields and operations (TypeBuilder.h, for registration code only).
 template <class T>
-class TypeBuilder {
-  public:
-    explicit TypeBuilder(TypeInfo& info) : info_(&info) {}
-
-    // An authored field, read from data and written to the dump. The member may belong to a
-    // base class of T.
-    template <class M, class C>
-    TypeBuilder& field(std::string name, M C::*member, unsigned flags = kOptional) {
-        FieldInfo& f = add(std::move(name), member, FieldKind::Authored);
-        f.required = flags & kRequired;
-        f.read = [member](void* self, const Json& j, LoadContext& ctx) {
-            FieldCodec<M>::read(j, static_cast<T*>(self)->*member, ctx);
-        };
-        if constexpr (requires(const M& m) { FieldCodec<M>::isSet(m); })
-            f.isSet = [member](const void* self) {
-                return FieldCodec<M>::isSet(static_cast<const T*>(self)->*member);
-            };
-        else if (f.required)
-            throw std::logic_error(info_->name + "." + f.name +
-                                   ": only references can be required");
-        return *this;
-    }
-
-    // Run-time state: written to the dump, never read from data (the loader refuses it).
-    template <class M, class C>
-    TypeBuilder& state(std::string name, M C::*member) {
-        add(std::move(name), member, FieldKind::State);
-        return *this;
-    }
-
-    // A check of a loaded instance beyond single fields ("needs at least one waypoint"):
-    // returns what is wrong, or an empty text. The loader reports it with the object's path.
-    TypeBuilder& validate(std::function<std::string(const T&)> check) {
-        info_->validate = [check](const void* self) { return check(*static_cast<const T*>(self)); };
-        return *this;
-    }
-
-    // An operation callable by name from action lists, the tweening service and buttons.
-    template <class R, class C, class... A>
-    TypeBuilder& op(std::string name, R (C::*fn)(A...)) {
-        return addOp<C, A...>(std::move(name), [fn](C* self, A... a) { (self->*fn)(a...); });
-    }
-    template <class R, class C, class... A>
-    TypeBuilder& op(std::string name, R (C::*fn)(A...) const) {
-        return addOp<C, A...>(std::move(name), [fn](C* self, A... a) { (self->*fn)(a...); });
-    }
-
-  private:
-    template <class M, class C>
-    FieldInfo& add(std::string name, M C::*member, FieldKind kind) {
-        static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
-        for (auto& f : info_->fields)
-            if (f.name == name)
-                throw std::logic_error(info_->name + "." + name + " registered twice");
-        FieldInfo& f = info_->fields.emplace_back();
-        f.name = std::move(name);
-        f.valueType = FieldCodec<M>::valueType;
-        f.kind = kind;
-        f.write = [member](const void* self, const Registry& r) {
-            return FieldCodec<M>::write(static_cast<const T*>(self)->*member, r);
-        };
-        return f;
-    }
-
-    template <class C, class... A, class F>
-    TypeBuilder& addOp(std::string name, F call) {
-        static_assert(std::is_base_of_v<C, T> || std::is_same_v<C, T>);
-        OpInfo o;
-        o.name = std::move(name);
-        o.params = {OpArg<std::decay_t<A>>::type...};
-        for (auto& other : info_->ops)
-            if (other.name == o.name && other.params == o.params)
-                throw std::logic_error(info_->name + "." + o.signature() + " registered twice");
-        o.invoke = [call](void* self, const std::vector<ArgValue>& args) {
-            invokeWith<C, A...>(call, static_cast<T*>(self), args, std::index_sequence_for<A...>{});
-        };
-        info_->ops.push_back(std::move(o));
-        return *this;
-    }
-    template <class C, class... A, class F, size_t... I>
-    static void invokeWith(const F& call, T* self, const std::vector<ArgValue>& args,
-                           std::index_sequence<I...>) {
-        call(static_cast<C*>(self), OpArg<std::decay_t<A>>::get(args.at(I))...);
-    }
-
-    TypeInfo* info_;
-};
+class TypeBuilder;
 
 // Every type the data may name. Filled by one explicit list of registrations at start-up,
 // so the order is fixed and nothing is dropped by the linker.
@@ -217,7 +132,7 @@ class Registry {
         return TypeBuilder<T>(add(std::move(name), TypeKind::Struct, typeid(T)));
     }
     // Operations on scene objects themselves ("SceneObject.SetActive").
-    TypeBuilder<SceneObject> objectOps() { return TypeBuilder<SceneObject>(*objectType_); }
+    TypeBuilder<SceneObject> objectOps();
 
     const TypeInfo* find(std::string_view name) const;
     const TypeInfo* find(std::type_index type) const;
@@ -245,17 +160,5 @@ std::string notAuthored(const TypeInfo& type, const FieldInfo& field);
 
 // Whether an argument value fits a parameter.
 bool argFits(ArgType param, const ArgValue& v);
-
-// Plain structs registered with Registry::structType: a JSON object of their fields.
-template <class T, class Enable>
-struct FieldCodec {
-    static constexpr const char* valueType = "struct";
-    static void read(const Json& j, T& out, LoadContext& ctx) {
-        readStruct(j, &out, typeid(T), ctx);
-    }
-    static Json write(const T& v, const Registry& r) { return writeStruct(&v, typeid(T), r); }
-};
-void readStruct(const Json& j, void* self, const std::type_info& type, LoadContext& ctx);
-Json writeStruct(const void* self, const std::type_info& type, const Registry& r);
 
 }  // namespace gh

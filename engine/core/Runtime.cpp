@@ -1,9 +1,18 @@
 #include "engine/core/Runtime.h"
 
+#include <nlohmann/json.hpp>
+
 namespace gh {
 
 Runtime::Runtime(Options options)
-    : options_(std::move(options)), random_(options_.seed), content_(options_.content) {}
+    : options_(std::move(options)),
+      project_(std::make_unique<Json>(Json::object())),
+      random_(options_.seed),
+      content_(options_.content) {}
+
+void Runtime::setProject(Json project) {
+    *project_ = std::move(project);
+}
 
 Runtime::~Runtime() {
     scene_.reset();
@@ -17,16 +26,16 @@ const Runtime::AssetLoader* Runtime::assetLoader(std::type_index type) const {
 }
 
 int Runtime::layerIndex(const std::string& name) const {
-    auto it = project.find("layers");
-    if (it == project.end() || !it->is_array()) return name == "Default" ? 0 : -1;
+    auto it = project_->find("layers");
+    if (it == project_->end() || !it->is_array()) return name == "Default" ? 0 : -1;
     for (size_t i = 0; i < it->size(); ++i)
         if ((*it)[i].is_string() && (*it)[i].get<std::string>() == name) return static_cast<int>(i);
     return -1;
 }
 
 std::string Runtime::layerName(int index) const {
-    auto it = project.find("layers");
-    if (it == project.end() || !it->is_array())
+    auto it = project_->find("layers");
+    if (it == project_->end() || !it->is_array())
         return index == 0 ? "Default" : std::to_string(index);
     if (index >= 0 && static_cast<size_t>(index) < it->size() && (*it)[index].is_string())
         return (*it)[index].get<std::string>();

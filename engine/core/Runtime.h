@@ -120,8 +120,9 @@ class Runtime {
         registeredAssetLoader;
 
     // The project settings (content/project.json: layers, sorting layers, collision matrix...),
-    // read by the modules that own each part.
-    Json project = Json::object();
+    // read by the modules that own each part. An empty object until the loader sets them.
+    const Json& project() const { return *project_; }
+    void setProject(Json project);
     // The index of a named layer, or -1.
     int layerIndex(const std::string& name) const;
     std::string layerName(int index) const;
@@ -135,6 +136,7 @@ class Runtime {
     void activate(std::unique_ptr<Scene> next);
 
     Options options_;
+    std::unique_ptr<Json> project_;
     Registry registry_;
     Log log_;
     Random random_;

@@ -1,6 +1,7 @@
 #include "engine/data/SceneLoader.h"
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/core/JsonReader.h"
@@ -441,7 +442,8 @@ Json readProject(const ContentRoot& content) {
 }  // namespace
 
 void SceneLoader::install(Runtime& runtime) {
-    if (runtime.content().exists("project.json")) runtime.project = readProject(runtime.content());
+    if (runtime.content().exists("project.json"))
+        runtime.setProject(readProject(runtime.content()));
     runtime.sceneLoader = [](Runtime& rt, const std::string& name) { return loadScene(rt, name); };
     runtime.templateLoader = [](Scene& scene, const std::string& path, Vec3 pos,
                                 Vec3 rot) -> SceneObject& {

@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsSettings.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Runtime.h"
 
@@ -8,7 +9,7 @@ namespace gh {
 
 PhysicsSettings PhysicsSettings::fromProject(const Runtime& runtime) {
     PhysicsSettings s;
-    const Json& project = runtime.project;
+    const Json& project = runtime.project();
     if (!project.is_object()) return s;
 
     if (auto g = project.find("gravity"); g != project.end()) {

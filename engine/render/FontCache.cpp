@@ -3,6 +3,7 @@
 #include <SDL2/SDL_ttf.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Log.h"
 
@@ -47,6 +48,10 @@ TTF_Font* FontCache::get(const std::string& face, int pixelSize) {
     }
     fonts_[key] = font;
     return font;
+}
+
+Json FieldCodec<FontFace>::write(const FontFace& f, const Registry&) {
+    return f.name;
 }
 
 }  // namespace gh

@@ -94,7 +94,7 @@ bool showsNothing() {
 
 RenderService::RenderService(Runtime& runtime, Config config)
     : runtime_(runtime), config_(std::move(config)), fonts_(runtime.log()) {
-    sortingLayers_ = SortingLayer::names(runtime.project);
+    sortingLayers_ = SortingLayer::names(runtime.project());
     fullscreen_ = config_.fullscreen;
     if (config_.headless) {
         createHeadless(config_.width, config_.height);

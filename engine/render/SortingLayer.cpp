@@ -1,5 +1,7 @@
 #include "engine/render/SortingLayer.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Runtime.h"
 
 namespace gh {
@@ -26,7 +28,7 @@ std::vector<std::string> SortingLayer::names(const Json& project) {
 }
 
 int SortingLayer::indexOf(const Runtime& runtime, const std::string& name) {
-    auto list = names(runtime.project);
+    auto list = names(runtime.project());
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i] == name) return static_cast<int>(i);
     return -1;
@@ -37,7 +39,7 @@ void FieldCodec<SortingLayer>::read(const Json& j, SortingLayer& out, LoadContex
     std::string name = j.get<std::string>();
     std::vector<std::string> list;
     try {
-        list = SortingLayer::names(ctx.runtime().project);
+        list = SortingLayer::names(ctx.runtime().project());
     } catch (const DataError& e) {
         ctx.fail(e.what());
     }
@@ -50,6 +52,10 @@ void FieldCodec<SortingLayer>::read(const Json& j, SortingLayer& out, LoadContex
     for (auto& n : list) known += (known.empty() ? "" : ", ") + n;
     ctx.fail("unknown sorting layer \"" + name + "\" (project.json \"sortingLayers\": " + known +
              ")");
+}
+
+Json FieldCodec<SortingLayer>::write(const SortingLayer& l, const Registry&) {
+    return l.name;
 }
 
 }  // namespace gh

@@ -1,5 +1,7 @@
 #include "engine/render/Sprite.h"
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Scene.h"
 #include "engine/render/SpriteSheet.h"
 
@@ -35,6 +37,10 @@ void FieldCodec<const Sprite*>::read(const Json& j, const Sprite*& out, LoadCont
     } catch (const DataError& e) {
         ctx.fail(e.what());
     }
+}
+
+Json FieldCodec<const Sprite*>::write(const Sprite* const& s, const Registry&) {
+    return s ? Json(s->ref()) : Json(nullptr);
 }
 
 }  // namespace gh

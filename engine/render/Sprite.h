@@ -35,9 +35,7 @@ template <>
 struct FieldCodec<const Sprite*> {
     static constexpr const char* valueType = "sprite";
     static void read(const Json& j, const Sprite*& out, LoadContext& ctx);
-    static Json write(const Sprite* const& s, const Registry&) {
-        return s ? Json(s->ref()) : Json(nullptr);
-    }
+    static Json write(const Sprite* const& s, const Registry&);
     static bool isSet(const Sprite* const& s) { return s != nullptr; }
 };
 

@@ -1,5 +1,7 @@
 #include "engine/store/StoreService.h"
 
+#include <nlohmann/json.hpp>
+
 namespace gh {
 
 void StoreService::addToDump(Json& out) const {

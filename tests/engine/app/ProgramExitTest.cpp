@@ -11,6 +11,8 @@
 #include <functional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/app/Program.h"
 #include "engine/store/SettingsStore.h"
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include <nlohmann/json.hpp>
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioService.h"
 #include "engine/audio/AudioSource.h"

@@ -7,6 +7,7 @@
 
 #include "engine/core/ActionList.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/TypeBuilder.h"
 #include "tests/support/TestRuntime.h"
 
 using namespace gh;

@@ -7,6 +7,7 @@
 #include "engine/core/AssetRef.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/TemplateRef.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/data/SceneLoader.h"
 #include "tests/support/TestRuntime.h"
 

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "engine/core/Scene.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/physics/BoxCollider.h"
 #include "tests/support/TestRuntime.h"
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/core/TypeBuilder.h"
 #include "engine/tween/Easing.h"
 #include "engine/tween/TweenSystem.h"
 #include "tests/support/TestRuntime.h"

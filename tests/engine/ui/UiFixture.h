@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/TypeBuilder.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderService.h"
 #include "engine/ui/UISystem.h"

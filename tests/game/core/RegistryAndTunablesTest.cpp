@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "engine/core/TypeBuilder.h"
 #include "game/GameTypes.h"
 #include "game/core/FloatReference.h"
 #include "tests/support/TestRuntime.h"

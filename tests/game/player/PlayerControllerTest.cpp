@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include "engine/app/Program.h"
 #include "engine/input/Input.h"
 #include "engine/physics/RigidBody.h"

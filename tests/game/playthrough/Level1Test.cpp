@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <nlohmann/json.hpp>
 #include "engine/app/Program.h"
 #include "engine/audio/AudioService.h"
 #include "engine/physics/RigidBody.h"
