@@ -163,7 +163,7 @@ Json stateDump(Runtime& runtime) {
             Json o = {{"path", obj->idPath()},
                       {"name", obj->name},
                       {"tag", obj->tag},
-                      {"layer", runtime.layerName(obj->layer)},
+                      {"layer", runtime.layerName(obj->layer())},
                       {"active", obj->activeSelf()},
                       {"activeInHierarchy", obj->activeInHierarchy()},
                       {"position", {p.x, p.y, p.z}}};

@@ -54,6 +54,9 @@ class Scene {
     template <class T>
     std::vector<T*> findAll(bool includeInactive = false) const;
     const std::vector<Component*>& components() const { return components_; }
+    // Grows whenever an object's transform, parent or layer changes: a system mirroring them
+    // (the physics) skips its pass over every object while it stays the same.
+    uint64_t changeCount() const { return changeCount_; }
 
     template <class T>
     T& system() const;
@@ -117,6 +120,7 @@ class Scene {
     std::vector<Component*> routinesStartedInPass_;
     bool resumingRoutines_ = false;
     uint64_t nextComponentSerial_ = 1;
+    uint64_t changeCount_ = 0;
     std::vector<SceneObject*> walkScratch_;  // SceneObject's subtree walks
     int batchDepth_ = 0;
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;

@@ -56,7 +56,14 @@ void SceneObject::refreshActiveInHierarchy() {
     }
 }
 
+void SceneObject::setLayer(int layer) {
+    if (layer == layer_) return;
+    layer_ = layer;
+    ++scene_->changeCount_;
+}
+
 void SceneObject::transformChanged() {
+    ++scene_->changeCount_;
     std::vector<SceneObject*>& stack = scene_->walkScratch_;
     stack.clear();
     stack.push_back(this);

@@ -25,12 +25,15 @@ class SceneObject {
 
     std::string name;
     std::string tag = "Untagged";
-    int layer = 0;
 
     // The id names this object among its siblings; the id path from the top level names it
     // in the scene ("player/stompBox").
     const std::string& id() const { return id_; }
     std::string idPath() const;
+
+    // The physics layer: an index into the project's "layers".
+    int layer() const { return layer_; }
+    void setLayer(int layer);
 
     bool activeSelf() const { return active_; }
     // Kept up to date by setActive and setParent: read for every component every frame.
@@ -106,6 +109,7 @@ class SceneObject {
 
     Scene* scene_;
     std::string id_;
+    int layer_ = 0;
     bool active_ = true;
     bool activeInHierarchy_ = true;
     bool destroyQueued_ = false;

@@ -243,7 +243,7 @@ class Loader final : public LoadContext {
         if (auto it = j.find("layer"); it != j.end()) {
             enter("layer");
             if (!it->is_string()) fail("expected a layer name");
-            o.layer = layer(it->get<std::string>());
+            o.setLayer(layer(it->get<std::string>()));
             leave();
         }
         if (auto it = j.find("active"); it != j.end()) {

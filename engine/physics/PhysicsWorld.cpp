@@ -39,7 +39,7 @@ struct Pose {
     float angleDeg;
 };
 int layerKey(const SceneObject& o) {
-    return (o.layer >= 0 && o.layer < 32) ? o.layer : 0;
+    return (o.layer() >= 0 && o.layer() < 32) ? o.layer() : 0;
 }
 
 Pose worldPose(const SceneObject& o) {
@@ -131,7 +131,7 @@ bool PhysicsWorld::interpolates(const BodyRecord& rec) {
 void PhysicsWorld::carryInterpolated() {
     // The shown pose is not the body's, so a direct move is a shift of both, not a teleport
     // to the shown pose. Done before any step, so a frame without one keeps the move too.
-    for (auto& recPtr : records_) {
+    for (BodyRecord* recPtr : interpolated_) {
         BodyRecord& rec = *recPtr;
         if (!interpolates(rec) || rec.object->transformVersion() == rec.seenVersion) continue;
         const Pose pose = worldPose(*rec.object);
@@ -152,7 +152,7 @@ void PhysicsWorld::carryInterpolated() {
 
 void PhysicsWorld::showInterpolated() {
     const float alpha = static_cast<float>(std::clamp(accumulator_ / kStepSeconds, 0.0, 1.0));
-    for (auto& recPtr : records_) {
+    for (BodyRecord* recPtr : interpolated_) {
         BodyRecord& rec = *recPtr;
         if (!interpolates(rec) || !rec.body->IsAwake()) continue;
         const b2Vec2 p = rec.body->GetPosition();
@@ -167,7 +167,7 @@ void PhysicsWorld::showInterpolated() {
 
 void PhysicsWorld::step() {
     syncBeforeStep();
-    for (auto& rec : records_)
+    for (BodyRecord* rec : interpolated_)
         if (interpolates(*rec))
             rec->stepFrom = {rec->body->GetPosition().x, rec->body->GetPosition().y};
     world_.Step(kStepSeconds, 8, 3);
@@ -178,6 +178,9 @@ void PhysicsWorld::step() {
 }
 
 void PhysicsWorld::syncBeforeStep() {
+    // No object moved, turned, scaled, changed parent or layer since the last look (the body
+    // poses written after a step count as moves): nothing to compare.
+    if (scene_.changeCount() == syncedChanges_) return;
     reattach_.clear();
     for (size_t i = 0; i < records_.size(); ++i) {
         BodyRecord& rec = *records_[i];
@@ -226,6 +229,7 @@ void PhysicsWorld::syncBeforeStep() {
         else if (!(shapeKey(*c, *to) == c->key_))  // a body's own object: nothing changes
             rebuildCollider(*c);
     }
+    syncedChanges_ = scene_.changeCount();
 }
 
 void PhysicsWorld::writeBack() {
@@ -471,6 +475,7 @@ void PhysicsWorld::addRigidBody(RigidBody& rb) {
     rec->lastAngleDeg = pose.angleDeg;
     rec->stepFrom = pose.position;
     rb.rec_ = rec.get();
+    if (rb.interpolate_) interpolated_.push_back(rec.get());
     records_.push_back(std::move(rec));
     applyMass(*rb.rec_);
 
@@ -502,6 +507,7 @@ void PhysicsWorld::removeRigidBody(RigidBody& rb) {
     }
     rb.velocity_ = {};
     rb.rec_ = nullptr;
+    std::erase(interpolated_, rec);
     world_.DestroyBody(rec->body);
     eraseRecord(rec);
 }

@@ -175,6 +175,8 @@ class PhysicsWorld : public SceneSystem {
     bool dispatching_ = false;
 
     std::vector<std::unique_ptr<BodyRecord>> records_;
+    std::vector<BodyRecord*> interpolated_;  // records of RigidBodies that interpolate
+    uint64_t syncedChanges_ = ~uint64_t{0};  // the scene's change count at the last sync
     std::unordered_map<const SceneObject*, BodyRecord*> staticRecords_;
     std::unordered_map<PairKey, PairState, PairKeyHash> pairs_;
     std::vector<PairKey> pending_, pendingNext_;

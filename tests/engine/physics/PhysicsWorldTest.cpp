@@ -412,6 +412,27 @@ TEST_F(PhysicsTest, BadComponentDataNamesTheField) {
     }
 }
 
+// A world where nothing moves skips its pass over the objects; the first change still counts.
+TEST_F(PhysicsTest, ChangesInAStillWorldReachTheBodies) {
+    load(R"(
+      { "id": "floor", "layer": "Ground", "position": [0, -0.5, 0], "components": [
+          { "type": "BoxCollider", "size": [20, 1] } ] },
+      { "id": "crate", "position": [0, 0.5, 0], "components": [
+          { "type": "RigidBody" }, { "type": "BoxCollider" } ] },
+      { "id": "post", "position": [5, 3, 0], "components": [ { "type": "BoxCollider" } ] })");
+    rt->frames(120);  // long enough for the crate to fall asleep
+    obj("post").setLayer(kEnemy);
+    rt->frames(2);  // a step
+    EXPECT_EQ(world().overlapCircle({5, 3}, 0.1f, mask({kEnemy})),
+              obj("post").getComponent<Collider>());
+    EXPECT_EQ(world().overlapCircle({5, 3}, 0.1f, mask({kDefault})), nullptr);
+    obj("crate").setPosition({-3, 4, 0});
+    rt->frames(2);
+    EXPECT_NEAR(obj("crate").position().x, -3, 1e-4);
+    rt->frames(60);
+    EXPECT_NEAR(obj("crate").position().y, 0.5, 0.05) << "fell back onto the floor";
+}
+
 TEST_F(PhysicsTest, ShapesThePhysicsCannotTakeAreRefusedAtLoad) {
     content.write("maps/ground.tmj", mapFromRows({"####"}));
     struct Case {
