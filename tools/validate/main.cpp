@@ -14,11 +14,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<fs::path> jsonFiles(const fs::path& dir) {
+// A folder that cannot be listed is counted as an error, never an abort.
+std::vector<fs::path> jsonFiles(const fs::path& dir, int& errors) {
     std::vector<fs::path> out;
-    if (!fs::is_directory(dir)) return out;
-    for (auto& e : fs::recursive_directory_iterator(dir))
-        if (e.is_regular_file() && e.path().extension() == ".json") out.push_back(e.path());
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) return out;
+    fs::recursive_directory_iterator it(dir, ec);
+    for (; !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        std::error_code fileEc;
+        if (it->is_regular_file(fileEc) && it->path().extension() == ".json")
+            out.push_back(it->path());
+    }
+    if (ec) {
+        std::fprintf(stderr, "%s: cannot be listed (%s)\n", dir.string().c_str(),
+                     ec.message().c_str());
+        ++errors;
+    }
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -57,13 +68,13 @@ int main(int argc, char** argv) {
             ++errors;
         }
     };
-    for (const fs::path& f : jsonFiles(content / "scenes")) {
+    for (const fs::path& f : jsonFiles(content / "scenes", errors)) {
         ++scenes;
         check(f.string(), [&](gh::Runtime& rt) {
             rt.replaceScene(gh::SceneLoader::loadScene(rt, f.stem().string()));
         });
     }
-    for (const fs::path& f : jsonFiles(content / "templates")) {
+    for (const fs::path& f : jsonFiles(content / "templates", errors)) {
         ++templates;
         const std::string path = fs::relative(f, content).generic_string();
         check(path, [&](gh::Runtime& rt) {
