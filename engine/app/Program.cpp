@@ -175,7 +175,7 @@ Json stateDump(Runtime& runtime) {
                     void* self = t->castComponent ? t->castComponent(c.get()) : nullptr;
                     if (self)
                         for (const auto& f : t->fields)
-                            fields[f.name] = f.write(self, runtime.registry());
+                            f.write(self, fields[f.name], runtime.registry());
                 }
                 cj["fields"] = std::move(fields);
                 comps.push_back(std::move(cj));

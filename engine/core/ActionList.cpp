@@ -226,14 +226,14 @@ Json labels(const L& list) {
 void FieldCodec<ActionList>::read(const Json& j, ActionList& out, LoadContext& ctx) {
     readActionList(j, out, ctx);
 }
-Json FieldCodec<ActionList>::write(const ActionList& l, const Registry&) {
-    return labels(l);
+void FieldCodec<ActionList>::write(const ActionList& l, Json& out, const Registry&) {
+    out = labels(l);
 }
 void FieldCodec<ObjectActionList>::read(const Json& j, ObjectActionList& out, LoadContext& ctx) {
     readObjectActionList(j, out, ctx);
 }
-Json FieldCodec<ObjectActionList>::write(const ObjectActionList& l, const Registry&) {
-    return labels(l);
+void FieldCodec<ObjectActionList>::write(const ObjectActionList& l, Json& out, const Registry&) {
+    out = labels(l);
 }
 
 }  // namespace gh

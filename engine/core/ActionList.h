@@ -80,14 +80,14 @@ template <>
 struct FieldCodec<ActionList> {
     static constexpr const char* valueType = "action list";
     static void read(const Json& j, ActionList& out, LoadContext& ctx);
-    static Json write(const ActionList& l, const Registry&);
+    static void write(const ActionList& l, Json& out, const Registry&);
 };
 
 template <>
 struct FieldCodec<ObjectActionList> {
     static constexpr const char* valueType = "object action list";
     static void read(const Json& j, ObjectActionList& out, LoadContext& ctx);
-    static Json write(const ObjectActionList& l, const Registry&);
+    static void write(const ObjectActionList& l, Json& out, const Registry&);
 };
 
 }  // namespace gh

@@ -14,6 +14,41 @@ Json refToJson(const SceneObject* o) {
     path += o->idPath();
     return path;
 }
+void refToJson(const SceneObject* o, Json& out) {
+    out = refToJson(o);
+}
+
+bool jsonIsNull(const Json& j) {
+    return j.is_null();
+}
+std::string jsonText(const Json& j, const char* what, LoadContext& ctx) {
+    if (!j.is_string()) ctx.fail(std::string("expected ") + what + ", got " + jsonTypeName(j));
+    return j.get<std::string>();
+}
+size_t jsonArraySize(const Json& j, LoadContext& ctx) {
+    if (!j.is_array()) ctx.fail("expected an array, got " + jsonTypeName(j));
+    return j.size();
+}
+const Json& jsonItem(const Json& j, size_t index) {
+    return j[index];
+}
+void jsonSetNull(Json& out) {
+    out = nullptr;
+}
+void jsonSetInt(Json& out, int value) {
+    out = value;
+}
+void jsonSetText(Json& out, const std::string& text) {
+    out = text;
+}
+void jsonSetArray(Json& out) {
+    out = Json::array();
+}
+Json& jsonAppend(Json& array) {
+    if (!array.is_array()) array = Json::array();
+    return array.emplace_back();
+}
+
 Json refToJson(const Component* c) {
     return c ? refToJson(&c->object()) : Json(nullptr);
 }
@@ -35,8 +70,8 @@ void FieldCodec<bool>::read(const Json& j, bool& out, LoadContext& ctx) {
     if (!j.is_boolean()) ctx.fail("expected true or false, got " + jsonTypeName(j));
     out = j.get<bool>();
 }
-Json FieldCodec<bool>::write(const bool& v, const Registry&) {
-    return v;
+void FieldCodec<bool>::write(const bool& v, Json& out, const Registry&) {
+    out = v;
 }
 
 void FieldCodec<int>::read(const Json& j, int& out, LoadContext& ctx) {
@@ -50,8 +85,8 @@ void FieldCodec<int>::read(const Json& j, int& out, LoadContext& ctx) {
     if (j.is_number_unsigned()) ctx.fail("integer out of range");
     ctx.fail("expected an integer, got " + jsonTypeName(j));
 }
-Json FieldCodec<int>::write(const int& v, const Registry&) {
-    return v;
+void FieldCodec<int>::write(const int& v, Json& out, const Registry&) {
+    out = v;
 }
 
 void FieldCodec<float>::read(const Json& j, float& out, LoadContext& ctx) {
@@ -61,32 +96,32 @@ void FieldCodec<float>::read(const Json& j, float& out, LoadContext& ctx) {
         ctx.fail("number out of range");
     out = static_cast<float>(d);
 }
-Json FieldCodec<float>::write(const float& v, const Registry&) {
-    return v;
+void FieldCodec<float>::write(const float& v, Json& out, const Registry&) {
+    out = v;
 }
 
 void FieldCodec<std::string>::read(const Json& j, std::string& out, LoadContext& ctx) {
     if (!j.is_string()) ctx.fail("expected a string, got " + jsonTypeName(j));
     out = j.get<std::string>();
 }
-Json FieldCodec<std::string>::write(const std::string& v, const Registry&) {
-    return v;
+void FieldCodec<std::string>::write(const std::string& v, Json& out, const Registry&) {
+    out = v;
 }
 
-Json FieldCodec<Vec3>::write(const Vec3& v, const Registry&) {
-    return Json::array({v.x, v.y, v.z});
+void FieldCodec<Vec3>::write(const Vec3& v, Json& out, const Registry&) {
+    out = Json::array({v.x, v.y, v.z});
 }
-Json FieldCodec<Vec2>::write(const Vec2& v, const Registry&) {
-    return Json::array({v.x, v.y});
+void FieldCodec<Vec2>::write(const Vec2& v, Json& out, const Registry&) {
+    out = Json::array({v.x, v.y});
 }
-Json FieldCodec<Color>::write(const Color& c, const Registry&) {
-    return Json::array({c.r, c.g, c.b, c.a});
+void FieldCodec<Color>::write(const Color& c, Json& out, const Registry&) {
+    out = Json::array({c.r, c.g, c.b, c.a});
 }
-Json FieldCodec<TemplateRef>::write(const TemplateRef& t, const Registry&) {
-    return t ? Json(t.path) : Json(nullptr);
+void FieldCodec<TemplateRef>::write(const TemplateRef& t, Json& out, const Registry&) {
+    out = t ? Json(t.path) : Json(nullptr);
 }
-Json FieldCodec<LayerMask>::write(const LayerMask& m, const Registry&) {
-    return m.bits;
+void FieldCodec<LayerMask>::write(const LayerMask& m, Json& out, const Registry&) {
+    out = m.bits;
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "engine/core/Registry.h"
 
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/core/Runtime.h"
@@ -193,12 +194,11 @@ void readStruct(const Json& j, void* self, const std::type_info& type, LoadConte
     }
 }
 
-Json writeStruct(const void* self, const std::type_info& type, const Registry& r) {
+void writeStruct(const void* self, const std::type_info& type, Json& out, const Registry& r) {
     const TypeInfo* info = r.find(std::type_index(type));
-    if (!info) return nullptr;
-    Json out = Json::object();
-    for (auto& f : info->fields) out[f.name] = f.write(self, r);
-    return out;
+    if (!info) return;
+    out = Json::object();
+    for (auto& f : info->fields) f.write(self, out[f.name], r);
 }
 
 }  // namespace gh

@@ -69,7 +69,7 @@ struct FieldInfo {
     FieldKind kind = FieldKind::Unset;
     bool required = false;
     std::function<void(void* self, const Json&, LoadContext&)> read;  // authored fields only
-    std::function<Json(const void* self, const Registry&)> write;
+    std::function<void(const void* self, Json& out, const Registry&)> write;
     std::function<bool(const void* self)> isSet;  // for required references
 };
 

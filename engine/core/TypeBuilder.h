@@ -1,7 +1,7 @@
 #pragma once
-// For registration code only: TypeBuilder, and the field codecs that are templates. This is
-// the one engine header that brings in the whole JSON library.
-#include <nlohmann/json.hpp>
+// For registration code only: TypeBuilder, and the field codecs that are templates. They reach
+// JSON values through the helpers of FieldCodec.h, so registration code compiles without the
+// JSON library's definitions.
 #include <type_traits>
 #include <vector>
 
@@ -20,26 +20,27 @@ struct FieldCodec<E, std::enable_if_t<std::is_enum_v<E>>> {
         FieldCodec<int>::read(j, v, ctx);
         out = static_cast<E>(v);
     }
-    static Json write(const E& v, const Registry&) { return static_cast<int>(v); }
+    static void write(const E& v, Json& out, const Registry&) {
+        jsonSetInt(out, static_cast<int>(v));
+    }
 };
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
     static constexpr const char* valueType = "array";
     static void read(const Json& j, std::vector<T>& out, LoadContext& ctx) {
-        if (!j.is_array()) ctx.fail("expected an array, got " + jsonTypeName(j));
+        const size_t n = jsonArraySize(j, ctx);
         out.clear();
-        out.resize(j.size());
-        for (size_t i = 0; i < j.size(); ++i) {
+        out.resize(n);
+        for (size_t i = 0; i < n; ++i) {
             ctx.enter(indexSegment(i));
-            FieldCodec<T>::read(j[i], out[i], ctx);
+            FieldCodec<T>::read(jsonItem(j, i), out[i], ctx);
             ctx.leave();
         }
     }
-    static Json write(const std::vector<T>& v, const Registry& r) {
-        Json a = Json::array();
-        for (const auto& e : v) a.push_back(FieldCodec<T>::write(e, r));
-        return a;
+    static void write(const std::vector<T>& v, Json& out, const Registry& r) {
+        jsonSetArray(out);
+        for (const auto& e : v) FieldCodec<T>::write(e, jsonAppend(out), r);
     }
 };
 
@@ -50,9 +51,8 @@ struct FieldCodec<Ref<T>> {
     static constexpr const char* valueType = "reference";
     static void read(const Json& j, Ref<T>& out, LoadContext& ctx) {
         out = nullptr;
-        if (j.is_null()) return;
-        if (!j.is_string()) ctx.fail("expected a reference \"#id/path\", got " + jsonTypeName(j));
-        std::string path = j.get<std::string>();
+        if (jsonIsNull(j)) return;
+        std::string path = jsonText(j, "a reference \"#id/path\"", ctx);
         ctx.deferLink([&out, path](LoadContext& c) {
             SceneObject* o = c.resolve(path);
             if constexpr (std::is_same_v<T, SceneObject>) {
@@ -64,7 +64,12 @@ struct FieldCodec<Ref<T>> {
             }
         });
     }
-    static Json write(const Ref<T>& r, const Registry&) { return refToJson(r.get()); }
+    static void write(const Ref<T>& r, Json& out, const Registry&) {
+        if constexpr (std::is_same_v<T, SceneObject>)
+            refToJson(r.get(), out);
+        else
+            refToJson(r ? &r->object() : nullptr, out);
+    }
     static bool isSet(const Ref<T>& r) { return static_cast<bool>(r); }
 };
 
@@ -74,23 +79,25 @@ struct FieldCodec<AssetRef<T>> {
     static constexpr const char* valueType = "asset";
     static void read(const Json& j, AssetRef<T>& out, LoadContext& ctx) {
         out = {};
-        if (j.is_null()) return;
-        if (!j.is_string()) ctx.fail("expected an asset path, got " + jsonTypeName(j));
-        std::string path = j.get<std::string>();
+        if (jsonIsNull(j)) return;
+        std::string path = jsonText(j, "an asset path", ctx);
         try {
             out = AssetRef<T>(&ctx.scene().template asset<T>(path), path);
         } catch (const DataError& e) {
             ctx.fail(e.what());
         }
     }
-    static Json write(const AssetRef<T>& a, const Registry&) {
-        return a ? Json(a.path()) : Json(nullptr);
+    static void write(const AssetRef<T>& a, Json& out, const Registry&) {
+        if (a)
+            jsonSetText(out, a.path());
+        else
+            jsonSetNull(out);
     }
     static bool isSet(const AssetRef<T>& a) { return static_cast<bool>(a); }
 };
 
 void readStruct(const Json& j, void* self, const std::type_info& type, LoadContext& ctx);
-Json writeStruct(const void* self, const std::type_info& type, const Registry& r);
+void writeStruct(const void* self, const std::type_info& type, Json& out, const Registry& r);
 
 // Plain structs registered with Registry::structType: a JSON object of their fields.
 template <class T, class Enable>
@@ -99,7 +106,9 @@ struct FieldCodec {
     static void read(const Json& j, T& out, LoadContext& ctx) {
         readStruct(j, &out, typeid(T), ctx);
     }
-    static Json write(const T& v, const Registry& r) { return writeStruct(&v, typeid(T), r); }
+    static void write(const T& v, Json& out, const Registry& r) {
+        writeStruct(&v, typeid(T), out, r);
+    }
 };
 
 template <class T>
@@ -161,8 +170,8 @@ class TypeBuilder {
         f.name = std::move(name);
         f.valueType = FieldCodec<M>::valueType;
         f.kind = kind;
-        f.write = [member](const void* self, const Registry& r) {
-            return FieldCodec<M>::write(static_cast<const T*>(self)->*member, r);
+        f.write = [member](const void* self, Json& out, const Registry& r) {
+            FieldCodec<M>::write(static_cast<const T*>(self)->*member, out, r);
         };
         return f;
     }

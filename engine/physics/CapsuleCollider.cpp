@@ -1,6 +1,7 @@
 #include "engine/physics/CapsuleCollider.h"
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/TypeBuilder.h"
 
@@ -23,8 +24,8 @@ void FieldCodec<CapsuleDirection>::read(const Json& j, CapsuleDirection& out, Lo
     out = static_cast<CapsuleDirection>(v);
 }
 
-Json FieldCodec<CapsuleDirection>::write(const CapsuleDirection& v, const Registry&) {
-    return v == CapsuleDirection::Horizontal ? "horizontal" : "vertical";
+void FieldCodec<CapsuleDirection>::write(const CapsuleDirection& v, Json& out, const Registry&) {
+    out = v == CapsuleDirection::Horizontal ? "horizontal" : "vertical";
 }
 
 void CapsuleCollider::registerType(Registry& registry) {

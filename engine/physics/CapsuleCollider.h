@@ -10,7 +10,7 @@ template <>
 struct FieldCodec<CapsuleDirection> {
     static constexpr const char* valueType = "capsule direction";
     static void read(const Json& j, CapsuleDirection& out, LoadContext& ctx);
-    static Json write(const CapsuleDirection& v, const Registry&);
+    static void write(const CapsuleDirection& v, Json& out, const Registry&);
 };
 
 // A box with round ends: `size` is the whole outline, and the ends are half circles across

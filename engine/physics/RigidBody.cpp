@@ -1,6 +1,7 @@
 #include "engine/physics/RigidBody.h"
 
 #include <box2d/box2d.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
@@ -28,15 +29,8 @@ void FieldCodec<BodyType>::read(const Json& j, BodyType& out, LoadContext& ctx) 
     out = static_cast<BodyType>(v);
 }
 
-Json FieldCodec<BodyType>::write(const BodyType& v, const Registry&) {
-    switch (v) {
-        case BodyType::Kinematic:
-            return "kinematic";
-        case BodyType::Static:
-            return "static";
-        default:
-            return "dynamic";
-    }
+void FieldCodec<BodyType>::write(const BodyType& v, Json& out, const Registry&) {
+    out = v == BodyType::Kinematic ? "kinematic" : v == BodyType::Static ? "static" : "dynamic";
 }
 
 void RigidBody::registerType(Registry& registry) {

@@ -16,7 +16,7 @@ template <>
 struct FieldCodec<BodyType> {
     static constexpr const char* valueType = "body type";
     static void read(const Json& j, BodyType& out, LoadContext& ctx);
-    static Json write(const BodyType& v, const Registry&);
+    static void write(const BodyType& v, Json& out, const Registry&);
 };
 
 // A body that physics moves (dynamic), that moves only by its velocity or directly

@@ -50,8 +50,8 @@ TTF_Font* FontCache::get(const std::string& face, int pixelSize) {
     return font;
 }
 
-Json FieldCodec<FontFace>::write(const FontFace& f, const Registry&) {
-    return f.name;
+void FieldCodec<FontFace>::write(const FontFace& f, Json& out, const Registry&) {
+    out = f.name;
 }
 
 }  // namespace gh

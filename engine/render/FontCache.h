@@ -23,7 +23,7 @@ template <>
 struct FieldCodec<FontFace> {
     static constexpr const char* valueType = "font";
     static void read(const Json& j, FontFace& out, LoadContext& ctx);
-    static Json write(const FontFace& f, const Registry&);
+    static void write(const FontFace& f, Json& out, const Registry&);
 };
 
 // Open fonts by face and pixel size, kept for the life of the renderer.

@@ -54,8 +54,8 @@ void FieldCodec<SortingLayer>::read(const Json& j, SortingLayer& out, LoadContex
              ")");
 }
 
-Json FieldCodec<SortingLayer>::write(const SortingLayer& l, const Registry&) {
-    return l.name;
+void FieldCodec<SortingLayer>::write(const SortingLayer& l, Json& out, const Registry&) {
+    out = l.name;
 }
 
 }  // namespace gh

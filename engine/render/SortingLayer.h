@@ -25,7 +25,7 @@ template <>
 struct FieldCodec<SortingLayer> {
     static constexpr const char* valueType = "sorting layer";
     static void read(const Json& j, SortingLayer& out, LoadContext& ctx);
-    static Json write(const SortingLayer& l, const Registry&);
+    static void write(const SortingLayer& l, Json& out, const Registry&);
 };
 
 }  // namespace gh

@@ -39,8 +39,8 @@ void FieldCodec<const Sprite*>::read(const Json& j, const Sprite*& out, LoadCont
     }
 }
 
-Json FieldCodec<const Sprite*>::write(const Sprite* const& s, const Registry&) {
-    return s ? Json(s->ref()) : Json(nullptr);
+void FieldCodec<const Sprite*>::write(const Sprite* const& s, Json& out, const Registry&) {
+    out = s ? Json(s->ref()) : Json(nullptr);
 }
 
 }  // namespace gh

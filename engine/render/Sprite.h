@@ -35,7 +35,7 @@ template <>
 struct FieldCodec<const Sprite*> {
     static constexpr const char* valueType = "sprite";
     static void read(const Json& j, const Sprite*& out, LoadContext& ctx);
-    static Json write(const Sprite* const& s, const Registry&);
+    static void write(const Sprite* const& s, Json& out, const Registry&);
     static bool isSet(const Sprite* const& s) { return s != nullptr; }
 };
 

@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 
@@ -47,14 +48,14 @@ void readNamed(const Json& j, E& out, LoadContext& ctx, const char* const (&name
 void FieldCodec<TextAlignX>::read(const Json& j, TextAlignX& out, LoadContext& ctx) {
     readNamed(j, out, ctx, kAlignX);
 }
-Json FieldCodec<TextAlignX>::write(const TextAlignX& v, const Registry&) {
-    return kAlignX[static_cast<int>(v)];
+void FieldCodec<TextAlignX>::write(const TextAlignX& v, Json& out, const Registry&) {
+    out = kAlignX[static_cast<int>(v)];
 }
 void FieldCodec<TextAlignY>::read(const Json& j, TextAlignY& out, LoadContext& ctx) {
     readNamed(j, out, ctx, kAlignY);
 }
-Json FieldCodec<TextAlignY>::write(const TextAlignY& v, const Registry&) {
-    return kAlignY[static_cast<int>(v)];
+void FieldCodec<TextAlignY>::write(const TextAlignY& v, Json& out, const Registry&) {
+    out = kAlignY[static_cast<int>(v)];
 }
 
 Text::~Text() {

@@ -54,14 +54,14 @@ template <>
 struct FieldCodec<TextAlignX> {
     static constexpr const char* valueType = "horizontal alignment";
     static void read(const Json& j, TextAlignX& out, LoadContext& ctx);
-    static Json write(const TextAlignX& v, const Registry&);
+    static void write(const TextAlignX& v, Json& out, const Registry&);
 };
 
 template <>
 struct FieldCodec<TextAlignY> {
     static constexpr const char* valueType = "vertical alignment";
     static void read(const Json& j, TextAlignY& out, LoadContext& ctx);
-    static Json write(const TextAlignY& v, const Registry&);
+    static void write(const TextAlignY& v, Json& out, const Registry&);
 };
 
 }  // namespace gh

@@ -360,7 +360,7 @@ TEST(SceneData, TheRegistryIsConsistent) {
     TypeInfo& last = *rt->registry().types().back();
     FieldInfo& legacy = last.fields.emplace_back();
     legacy.name = "legacy";
-    legacy.write = [](const void*, const Registry&) { return Json(); };
+    legacy.write = [](const void*, Json&, const Registry&) {};
     EXPECT_EQ(rt->registry().check(),
               std::vector<std::string>{last.name + ".legacy: neither authored nor state"});
     EXPECT_THROW(rt->registry().component<Door>("Door2"), std::logic_error);  // same C++ type

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/TypeBuilder.h"
 #include "engine/tween/Easing.h"
 #include "engine/tween/TweenSystem.h"
