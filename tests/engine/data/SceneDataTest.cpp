@@ -302,6 +302,7 @@ TEST(SceneData, ATemplateFieldIsCheckedAtLoadAndInstantiatesWhereAsked) {
         "thing": "templates/thing.json"}]}, {"id": "none", "components": [{"type": "Spawner"}]}]})");
     ASSERT_EQ(rt->scene()->objects().size(), 2u);  // the check left nothing behind
     EXPECT_EQ(rt->scene()->components().size(), 2u);
+    rt.frames(2);  // nor in any per-frame list
     EXPECT_FALSE(rt.object("none").getComponent<Spawner>()->thing);
 
     SceneObject* made = rt.object("s").getComponent<Spawner>()->Spawn();
