@@ -6,8 +6,6 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "engine/app/Engine.h"
-#include "engine/store/SettingsStore.h"
 #include "game/GameTypes.h"
 
 namespace fs = std::filesystem;
@@ -28,13 +26,9 @@ FuzzContent::FuzzContent() {
     Runtime::Options o;
     o.content = dir_;
     o.headless = true;
-    runtime_ = std::make_unique<Runtime>(o);
-    runtime_->log().setEcho(false);
-    installEngine(*runtime_);
-    gemhop::registerAll(runtime_->registry());
-    static SettingsStore store = SettingsStore::openInMemory(runtime_->log());
-    auto hooks = gemhop::gameHooks();
-    if (hooks.storeOpened) hooks.storeOpened(*runtime_, store);
+    GameRuntime::Setup setup;
+    setup.quiet = true;
+    game_ = std::make_unique<GameRuntime>(o, gemhop::gameHooks(), setup);
     // The copy is gone when the fuzzer exits, however it ends.
     static const fs::path dir = dir_;
     std::atexit([] {

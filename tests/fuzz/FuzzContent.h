@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Runtime.h"
+#include "engine/app/GameRuntime.h"
 
 namespace gh::fuzz {
 
@@ -16,7 +16,7 @@ class FuzzContent {
     static FuzzContent& get();
 
     const std::filesystem::path& dir() const { return dir_; }
-    Runtime& runtime() { return *runtime_; }
+    Runtime& runtime() { return game_->runtime(); }
     // Writes text to a content path of the copy.
     void write(const std::string& contentPath, const std::string& text) const;
 
@@ -24,7 +24,7 @@ class FuzzContent {
     FuzzContent();
     ~FuzzContent();
     std::filesystem::path dir_;
-    std::unique_ptr<Runtime> runtime_;
+    std::unique_ptr<GameRuntime> game_;
 };
 
 inline std::string text(const uint8_t* data, size_t size) {
