@@ -45,6 +45,7 @@ SceneObject& Scene::createObject(const std::string& id, SceneObject* parent) {
     objects_.push_back(
         std::make_unique<SceneObject>(*this, uniqueChildId(id.empty() ? "object" : id, parent)));
     SceneObject& o = *objects_.back();
+    ++structureCount_;
     if (parent) o.setParent(parent, false);
     return o;
 }
@@ -107,6 +108,7 @@ std::shared_ptr<void> Scene::loadAsset(std::type_index type, const std::string& 
 void Scene::componentAttached(Component& c, const TypeInfo* type) {
     c.type_ = type ? type : runtime_->registry().typeOf(c);
     c.serial_ = nextComponentSerial_++;
+    ++structureCount_;
     components_.push_back(&c);
     toStart_.push_back(&c);
     updating_.push_back(&c);
@@ -133,6 +135,7 @@ void Scene::endCreationBatch() {
 void Scene::discardBatch(size_t firstObjectIndex) {
     if (batchDepth_ > 0) --batchDepth_;
     if (firstObjectIndex >= objects_.size()) return;
+    ++structureCount_;
     std::unordered_set<const Component*> dropped;
     for (size_t i = firstObjectIndex; i < objects_.size(); ++i)
         for (auto& c : objects_[i]->components()) dropped.insert(c.get());
@@ -159,6 +162,7 @@ void Scene::forgetComponents(const std::unordered_set<const Component*>& gone) {
 }
 
 void Scene::activationChanged(SceneObject& o) {
+    ++structureCount_;
     std::vector<SceneObject*> subtree;
     collectSubtree(o, subtree);
     for (SceneObject* s : subtree)
@@ -306,6 +310,7 @@ void Scene::destroyNow(SceneObject& root) {
     std::vector<SceneObject*> subtree;
     collectSubtree(root, subtree);
     for (SceneObject* o : subtree) o->destroyQueued_ = true;
+    ++structureCount_;
     for (SceneObject* o : subtree) {
         for (size_t i = 0; i < o->components_.size(); ++i) {
             Component& c = *o->components_[i];

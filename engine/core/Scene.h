@@ -57,6 +57,10 @@ class Scene {
     // Grows whenever an object's transform, parent or layer changes: a system mirroring them
     // (the physics) skips its pass over every object while it stays the same.
     uint64_t changeCount() const { return changeCount_; }
+    // Grows whenever the object tree changes shape or activity: an object created, destroyed
+    // or re-parented, a component attached, an object activated or a component enabled (or
+    // the reverse). The widgets' layout skips its walk while it stays the same.
+    uint64_t structureCount() const { return structureCount_; }
 
     template <class T>
     T& system() const;
@@ -121,6 +125,7 @@ class Scene {
     bool resumingRoutines_ = false;
     uint64_t nextComponentSerial_ = 1;
     uint64_t changeCount_ = 0;
+    uint64_t structureCount_ = 0;
     std::vector<SceneObject*> walkScratch_;  // SceneObject's subtree walks
     int batchDepth_ = 0;
     std::vector<std::pair<std::type_index, std::unique_ptr<SceneSystem>>> systems_;

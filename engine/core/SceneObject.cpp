@@ -145,6 +145,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     if (parent_) std::erase(parent_->children_, this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    ++scene_->structureCount_;
     transformChanged();
     if (keepWorld) {
         setPosition(worldPos);

@@ -53,10 +53,12 @@ UISystem::UISystem(Scene& scene) : scene_(scene) {
 
 void UISystem::add(Canvas* c) {
     if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end()) canvases_.push_back(c);
+    layoutDirty_ = true;
 }
 
 void UISystem::remove(Canvas* c) {
     std::erase(canvases_, c);
+    layoutDirty_ = true;
 }
 
 void UISystem::add(FocusGroup* g) {
@@ -87,18 +89,65 @@ void UISystem::layout() {
         width_ = render_->width();
         height_ = render_->height();
     }
+    stale_ = false;
+    if (layoutCurrent()) return;
+    layoutDirty_ = false;
+    structureSeen_ = scene_.structureCount();
+    widthSeen_ = width_;
+    heightSeen_ = height_;
+    reads_.clear();
+    targetsRead_.clear();
+    canvasesRead_.clear();
     for (auto& w : laidOut_)
         if (Widget* widget = w.get()) widget->state_.laidOut = false;
     laidOut_.clear();
     nodes_.clear();
     graphics_.clear();
-    stale_ = false;
     for (Canvas* canvas : sortedCanvases()) {
         canvas->scale_ = Canvas::scaleFor(canvas->referenceResolution, width_, height_);
         canvas->rect_ = {0, 0, width_ / canvas->scale_, height_ / canvas->scale_};
         walk(canvas->object(), *canvas, canvas->rect_, 1, true, true, true);
     }
     roles_.resize(nodes_.size());
+    for (const Canvas* c : canvases_) canvasesRead_.push_back(readOf(c));
+}
+
+UISystem::Read UISystem::readOf(const RectTransform* rt, const PanelGroup* group) {
+    Read r{rt, group, {}, {}, {}, {}, {}, 0, false, 1, true, true};
+    if (rt) {
+        r.anchorMin = rt->anchorMin;
+        r.anchorMax = rt->anchorMax;
+        r.pivot = rt->pivot;
+        r.anchoredPosition = rt->anchoredPosition;
+        r.size = rt->size;
+        r.hitPadding = rt->hitPadding;
+        r.safeArea = rt->safeArea;
+    }
+    if (group) {
+        r.alpha = group->alpha;
+        r.interactable = group->interactable;
+        r.blocksRaycasts = group->blocksRaycasts;
+    }
+    return r;
+}
+
+UISystem::CanvasRead UISystem::readOf(const Canvas* c) {
+    return {c, c->referenceResolution, c->safeAreaMargin, c->sortingOrder};
+}
+
+// Whether the last layout still holds. Its pointers are safe to read while the structure
+// count stays: destroying an object changes it.
+bool UISystem::layoutCurrent() const {
+    if (layoutDirty_ || structureSeen_ != scene_.structureCount() || width_ != widthSeen_ ||
+        height_ != heightSeen_)
+        return false;
+    for (const Read& r : reads_)
+        if (!(r == readOf(r.rt, r.group))) return false;
+    for (auto [g, target] : targetsRead_)
+        if (g->raycastTarget != target) return false;
+    for (const CanvasRead& c : canvasesRead_)
+        if (!(c == readOf(c.canvas))) return false;
+    return true;
 }
 
 void UISystem::walk(SceneObject& o, Canvas& canvas, const Rect& parent, float alpha,
@@ -128,11 +177,13 @@ void UISystem::walk(SceneObject& o, Canvas& canvas, const Rect& parent, float al
            button,
            graphics_.size(),
            0};
+    if (rt || group) reads_.push_back(readOf(rt, group));
     for (auto [w, g] : roles.widgets) {
         w->state_ = {true, n.rect, n.hitRect, alpha, interactable, blocks, &canvas};
         laidOut_.push_back(w);
         if (!g || !g->enabled()) continue;
         graphics_.push_back(g);
+        targetsRead_.push_back({g, g->raycastTarget});
         n.raycastTarget = n.raycastTarget || g->raycastTarget;
     }
     n.endGraphic = graphics_.size();
@@ -445,6 +496,16 @@ const UISystem::Node* UISystem::focusTarget(Vec2 pixels, const std::vector<const
 
 void UISystem::navigate() {
     if (stale_) layout();
+    if (menus_.empty()) {
+        // No menu is open anywhere: nothing to focus. A direction held as one opens counts
+        // from then.
+        if (activeMenu_ || highlight_ || focusedButton_) {
+            activeMenu_ = nullptr;
+            setHighlight(nullptr, nullptr);
+        }
+        heldDirection_ = Direction::None;
+        return;
+    }
     // The topmost open menu: the one drawn last.
     FocusGroup* top = nullptr;
     size_t topNode = 0;

@@ -42,7 +42,8 @@ class UISystem final : public SceneSystem {
     void afterLateUpdate() override;
 
     // Lays every canvas out for the current screen (done at stages 7 and 8; call it to
-    // read widget rectangles at other times).
+    // read widget rectangles at other times). Nothing is walked again while the screen, the
+    // object tree and every value the last layout read stay the same.
     void layout();
     void draw(RenderService& render);
 
@@ -92,6 +93,27 @@ class UISystem final : public SceneSystem {
         Button* button = nullptr;
         std::vector<std::pair<Widget*, Graphic*>> widgets;  // the graphic, or null
     };
+    // The values the last layout read of one object's rectangle and panel group (or of a
+    // graphic), compared each time instead of walking: their fields are written directly.
+    struct Read {
+        const RectTransform* rt;
+        const PanelGroup* group;
+        Vec2 anchorMin, anchorMax, pivot, anchoredPosition, size;
+        float hitPadding;
+        bool safeArea;
+        float alpha;
+        bool interactable, blocksRaycasts;
+        bool operator==(const Read&) const = default;
+    };
+    struct CanvasRead {
+        const Canvas* canvas;
+        Vec2 referenceResolution, safeAreaMargin;
+        int sortingOrder;
+        bool operator==(const CanvasRead&) const = default;
+    };
+    static Read readOf(const RectTransform* rt, const PanelGroup* group);
+    static CanvasRead readOf(const Canvas* c);
+    bool layoutCurrent() const;
     const Roles& rolesOf(SceneObject& o, size_t index);
     void walk(SceneObject& o, Canvas& canvas, const Rect& parent, float alpha, bool interactable,
               bool blocks, bool isRoot);
@@ -129,6 +151,13 @@ class UISystem final : public SceneSystem {
     uint64_t sequence_ = 0;
     int width_ = 1280, height_ = 720;
     std::vector<Canvas*> canvases_;
+    // What the last layout depended on.
+    bool layoutDirty_ = true;
+    uint64_t structureSeen_ = 0;
+    int widthSeen_ = 0, heightSeen_ = 0;
+    std::vector<Read> reads_;
+    std::vector<std::pair<const Graphic*, bool>> targetsRead_;  // raycastTarget
+    std::vector<CanvasRead> canvasesRead_;
     std::vector<Node> nodes_;
     std::vector<Roles> roles_;  // by place in the walk, as nodes_
     std::vector<Graphic*> graphics_;

@@ -6,12 +6,14 @@
 #include "engine/core/TypeBuilder.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderService.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/UISystem.h"
 #include "tests/support/TestRuntime.h"
 
 namespace gh::test {
 
-// Records the pointer hooks its object receives, and counts calls made by action lists.
+// Records the pointer hooks its object receives, counts calls made by action lists, and moves
+// its widget across when one asks.
 struct Probe : Component {
     std::vector<std::string> events;
     int hits = 0;
@@ -22,10 +24,11 @@ struct Probe : Component {
         events.push_back("up " + std::to_string(e.pointerId));
     }
     void Hit() { ++hits; }
+    void Slide(float x) { getComponent<RectTransform>()->anchoredPosition.x = x; }
 };
 
 inline void registerProbe(Registry& r) {
-    r.component<Probe>("Probe").op("Hit", &Probe::Hit);
+    r.component<Probe>("Probe").op("Hit", &Probe::Hit).op("Slide", &Probe::Slide);
 }
 
 // A widget object: id, rectangle (anchored at the canvas' bottom-left by default),

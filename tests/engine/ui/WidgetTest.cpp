@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -231,6 +233,142 @@ TEST_F(Widgets, WidgetsAddedOrMovedUpAfterALayoutTakeTaps) {
     tap(250, 50);
     EXPECT_EQ(probe("ui/b").events.size(), 4u);
     EXPECT_TRUE(state("ui/b").laidOut);
+}
+
+// A laid-out widget is walked again only when something it depends on changed: each of these,
+// made after the first layouts, shows in the next frame's rectangles and hits.
+TEST_F(Widgets, ChangesAfterTheFirstLayoutReachTheWidget) {
+    auto& render = *rt->service<RenderService>();
+    SceneObject* boxObject = nullptr;
+    auto box = [&] { return boxObject->getComponent<RectTransform>(); };
+    auto panel = [&] { return rt.object("ui/panel").getComponent<PanelGroup>(); };
+    auto canvas = [&] { return rt.object("ui").getComponent<Canvas>(); };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        Rect rect;  // the box, in canvas units
+        float scale = 1, hitPadding = 0, alpha = 1;
+        bool blocks = true, laidOut = true, hit = true;
+    };
+    const Case cases[] = {
+        {"an action list's call writes the position",
+         [&] { rt->service<Input>()->requestWidgetPress("mover"); },
+         {300, 100, 100, 100}},
+        {"anchored position", [&] { box()->anchoredPosition.y = 50; }, {100, 50, 100, 100}},
+        {"size",
+         [&] {
+             box()->size = {40, 60};
+         },
+         {100, 100, 40, 60}},
+        {"pivot",
+         [&] {
+             box()->pivot = {1, 1};
+         },
+         {0, 0, 100, 100}},
+        {"anchors",
+         [&] {
+             box()->anchorMin = box()->anchorMax = {0.5f, 0.5f};
+         },
+         {740, 460, 100, 100}},
+        {"hit padding", [&] { box()->hitPadding = 10; }, {100, 100, 100, 100}, 1, 10},
+        {"the canvas' safe area",
+         [&] {
+             canvas()->safeAreaMargin = {50, 20};
+         },
+         {150, 120, 100, 100}},
+        {"leaving the safe area",
+         [&] {
+             canvas()->safeAreaMargin = {50, 20};
+             rt.frames(1);
+             box()->safeArea = false;
+         },
+         {100, 100, 100, 100}},
+        {"the canvas' reference resolution",
+         [&] {
+             canvas()->referenceResolution = {640, 360};
+         },
+         {100, 100, 100, 100},
+         2},
+        {"the screen size", [&] { render.setHeadlessSize(2560, 1440); }, {100, 100, 100, 100}, 2},
+        {"a group's alpha", [&] { panel()->alpha = 0.5f; }, {100, 100, 100, 100}, 1, 0, 0.5f},
+        {"a group letting hits through",
+         [&] { panel()->blocksRaycasts = false; },
+         {100, 100, 100, 100},
+         1,
+         0,
+         1,
+         false,
+         true,
+         false},
+        {"a group added",
+         [&] { boxObject->addComponent<PanelGroup>().alpha = 0; },
+         {100, 100, 100, 100},
+         1,
+         0,
+         0},
+        {"no raycast target",
+         [&] { boxObject->getComponent<Image>()->raycastTarget = false; },
+         {100, 100, 100, 100},
+         1,
+         0,
+         1,
+         true,
+         true,
+         false},
+        {"the picture switched off",
+         [&] { boxObject->getComponent<Image>()->setEnabled(false); },
+         {100, 100, 100, 100},
+         1,
+         0,
+         1,
+         true,
+         true,
+         false},
+        {"moved under another widget",
+         [&] { boxObject->setParent(&rt.object("ui/mover"), false); },
+         {1100, 700, 100, 100}},
+        {"a parent deactivated",
+         [&] { rt.object("ui/panel").setActive(false); },
+         {100, 100, 100, 100},
+         1,
+         0,
+         1,
+         true,
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        render.setHeadlessSize(1280, 720);
+        rt.load(test::canvasScene(
+            R"({ "id": "panel", "components": [ { "type": "RectTransform", "anchorMin": [0, 0],
+                "anchorMax": [1, 1], "size": [0, 0] }, { "type": "PanelGroup" } ], "children": [ )"
+            R"({ "id": "box", "components": [ { "type": "RectTransform", "anchorMin": [0, 0],
+                "anchorMax": [0, 0], "pivot": [0, 0], "anchoredPosition": [100, 100],
+                "size": [100, 100], "safeArea": true }, { "type": "Image" }, { "type": "Probe" } ] }
+                ] }, )" +
+            widget("mover", 1000, 600, 100, 100, kImage + R"(, { "type": "Button",
+                "OnClick": [ { "target": "#ui/panel/box", "call": "Probe.Slide", "args": [300] } ] })")));
+        boxObject = &rt.object("ui/panel/box");
+        rt.frames(2);
+        c.change();
+        rt.frames(2);
+        const WidgetState& s = boxObject->getComponent<Widget>()->state();
+        const Rect r = c.laidOut ? s.rect : c.rect;
+        EXPECT_EQ(s.laidOut, c.laidOut);
+        EXPECT_NEAR(r.x, c.rect.x, 0.01);
+        EXPECT_NEAR(r.y, c.rect.y, 0.01);
+        EXPECT_NEAR(r.w, c.rect.w, 0.01);
+        EXPECT_NEAR(r.h, c.rect.h, 0.01);
+        EXPECT_NEAR(s.hitRect.w - r.w, 2 * c.hitPadding, 0.01);
+        EXPECT_FLOAT_EQ(canvas()->scale(), c.scale);
+        EXPECT_FLOAT_EQ(s.alpha, c.alpha);
+        EXPECT_EQ(s.blocksRaycasts, c.blocks);
+        const Vec2 middle = canvas()->toPixels({c.rect.x + c.rect.w / 2, c.rect.y + c.rect.h / 2});
+        UISystem& ui = rt.scene().system<UISystem>();
+        EXPECT_EQ(ui.pointerTarget(middle) == boxObject, c.hit);
+    }
+    render.setHeadlessSize(1280, 720);
 }
 
 TEST_F(Widgets, ScriptedPressesReachWidgetsByPathOrId) {
