@@ -170,8 +170,8 @@ std::vector<std::string> Registry::check() const {
     return problems;
 }
 
-std::string notAuthored(const TypeInfo& type, const FieldInfo& field) {
-    return type.name + "." + field.name + " is run-time state, not authored data";
+std::string notAuthored() {
+    return "run-time state, not authored data";
 }
 
 void readStruct(const Json& j, void* self, const std::type_info& type, LoadContext& ctx) {
@@ -184,7 +184,7 @@ void readStruct(const Json& j, void* self, const std::type_info& type, LoadConte
         const FieldInfo* f = info->field(key);
         if (!f) ctx.fail("unknown field \"" + key + "\" of " + info->name);
         ctx.enter(key);
-        if (f->kind != FieldKind::Authored) ctx.fail(notAuthored(*info, *f));
+        if (f->kind != FieldKind::Authored) ctx.fail(notAuthored());
         f->read(self, value, ctx);
         ctx.leave();
     }

@@ -156,7 +156,7 @@ class Registry {
 };
 
 // The loader's message for data that sets a state field.
-std::string notAuthored(const TypeInfo& type, const FieldInfo& field);
+std::string notAuthored();
 
 // Whether an argument value fits a parameter.
 bool argFits(ArgType param, const ArgValue& v);

@@ -352,7 +352,7 @@ class Loader final : public LoadContext {
                 const FieldInfo* f = type->field(key);
                 if (!f) fail("unknown field \"" + key + "\"");
                 enter(key);
-                if (f->kind != FieldKind::Authored) fail(notAuthored(*type, *f));
+                if (f->kind != FieldKind::Authored) fail(notAuthored());
                 reading_ = {self, f};
                 ++readCounts_[reading_];
                 f->read(self, value, *this);
@@ -477,7 +477,7 @@ void SceneLoader::install(Runtime& runtime) {
             const FieldInfo* f = type.field(key);
             if (!f) ctx.fail("unknown field \"" + key + "\" of " + type.name);
             ctx.enter(key);
-            if (f->kind != FieldKind::Authored) ctx.fail(notAuthored(type, *f));
+            if (f->kind != FieldKind::Authored) ctx.fail(notAuthored());
             f->read(asset.get(), value, ctx);
             ctx.leave();
         }

@@ -180,8 +180,8 @@ TEST(SceneData, BadScenesAreRejectedWithMessagesNamingWhere) {
         {R"({"objects": [{"id": "a", "components": [{"type": "Switch", "required": "#a", "colour": 1}]}]})",
          "object 'a', component Switch: unknown field \"colour\""},
         {R"({"objects": [{"id": "a", "components": [{"type": "Switch", "required": "#a", "presses": 3}]}]})",
-         "Bad.json: object 'a', component Switch, field presses: Switch.presses is run-time state, "
-         "not authored data"},
+         "Bad.json: object 'a', component Switch, field presses: run-time state, not "
+         "authored data"},
         {R"({"objects": [{"id": "a", "components": [{"type": "Switch", "required": "#a", "dir": "up"}]}]})",
          "component Switch, field dir: expected an integer, got a string"},
         {R"({"objects": [{"id": "a", "children": [{"id": "b", "components": [{"type": "Switch", "required": "#nowhere"}]}]}]})",

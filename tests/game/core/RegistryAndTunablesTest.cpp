@@ -44,10 +44,10 @@ TEST(Registry, EveryStateFieldIsRefusedByTheLoader) {
                 rt.load(json);
                 ADD_FAILURE() << type->name << "." << f.name << " loaded from data";
             } catch (const DataError& e) {
-                EXPECT_NE(std::string(e.what()).find(
-                              "object 'o', component " + type->name + ", field " + f.name + ": " +
-                              type->name + "." + f.name + " is run-time state, not authored data"),
-                          std::string::npos)
+                EXPECT_NE(
+                    std::string(e.what()).find("object 'o', component " + type->name + ", field " +
+                                               f.name + ": run-time state, not authored data"),
+                    std::string::npos)
                     << e.what();
             }
         }

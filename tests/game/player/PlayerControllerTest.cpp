@@ -68,7 +68,7 @@ TEST_F(PlayerTest, StateIsDumpedButNeverAuthored) {
     } catch (const DataError& e) {
         EXPECT_STREQ(e.what(),
                      "Test.json: object 'player', component PlayerController, field hangTimer: "
-                     "PlayerController.hangTimer is run-time state, not authored data");
+                     "run-time state, not authored data");
     }
 
     load();
