@@ -102,35 +102,50 @@ std::string Collider::limitProblem(const std::vector<ColliderShape>& list) const
             onRigidBody = true;
             break;
         }
-    // Placed as the physics places them (see PhysicsWorld::shapeKey and buildFixtures).
-    Affine rel;
-    float angle = 0;
-    for (const SceneObject* o = &object(); o != bodyObject; o = o->parent()) {
-        rel = Affine::trs(o->localPosition(), o->localRotation(), o->localScale()) * rel;
-        angle += o->localRotation().z;
-    }
-    const Vec3 bodyScale = bodyObject->lossyScale();
-    const Vec3 t = rel.translation();
-    const Vec2 pivot{t.x * bodyScale.x, t.y * bodyScale.y};
-    const float rad = angle * kDegToRad, cs = std::cos(rad), sn = std::sin(rad);
-    const Vec3 scale = object().lossyScale();
+    const ShapeKey key = keyOn(*bodyObject);
     for (const ColliderShape& shape : list) {
-        const Vec2 c{shape.center.x * scale.x, shape.center.y * scale.y};
-        Placed p;
-        p.centre = {pivot.x + cs * c.x - sn * c.y, pivot.y + sn * c.x + cs * c.y};
-        const float ax = std::fabs(scale.x), ay = std::fabs(scale.y);
-        if (shape.kind == ColliderShape::Box) {
-            p.half = {shape.halfSize.x * ax, shape.halfSize.y * ay};
-        } else {
-            const float k = shape.radiusScale == ColliderShape::ScaleX   ? ax
-                            : shape.radiusScale == ColliderShape::ScaleY ? ay
-                                                                         : std::max(ax, ay);
-            p.half = {shape.radius * k, shape.radius * k};
-        }
-        std::string problem = placedProblem(p, onRigidBody);
+        std::string problem = placedProblem(place(shape, key), onRigidBody);
         if (!problem.empty()) return problem;
     }
     return {};
+}
+
+Collider::ShapeKey Collider::keyOn(const SceneObject& body) const {
+    const SceneObject& o = object();
+    ShapeKey key;
+    const Vec3 s = o.lossyScale();
+    key.scale = {s.x, s.y};
+    if (&o != &body) {
+        // Place under the body: the chain of local transforms down from the body's object.
+        Affine rel;
+        float angle = 0;
+        for (const SceneObject* p = &o; p && p != &body; p = p->parent()) {
+            rel = Affine::trs(p->localPosition(), p->localRotation(), p->localScale()) * rel;
+            angle += p->localRotation().z;
+        }
+        const Vec3 bs = body.lossyScale();
+        const Vec3 t = rel.translation();
+        key.pivot = {t.x * bs.x, t.y * bs.y};
+        key.angleDeg = angle;
+    }
+    return key;
+}
+
+Collider::Placed Collider::place(const ColliderShape& shape, const ShapeKey& key) {
+    const float rad = key.angleDeg * kDegToRad, cs = std::cos(rad), sn = std::sin(rad);
+    const Vec2 c{shape.center.x * key.scale.x, shape.center.y * key.scale.y};
+    Placed p;
+    p.centre = {key.pivot.x + cs * c.x - sn * c.y, key.pivot.y + sn * c.x + cs * c.y};
+    const float ax = std::fabs(key.scale.x), ay = std::fabs(key.scale.y);
+    if (shape.kind == ColliderShape::Box) {
+        p.half = {shape.halfSize.x * ax, shape.halfSize.y * ay};
+    } else {
+        const float k = shape.radiusScale == ColliderShape::ScaleX   ? ax
+                        : shape.radiusScale == ColliderShape::ScaleY ? ay
+                                                                     : std::max(ax, ay);
+        p.half = {shape.radius * k, shape.radius * k};
+    }
+    return p;
 }
 
 RigidBody* Collider::attachedRigidBody() const {

@@ -88,6 +88,11 @@ class Collider : public Component {
         int layer = 0;
         bool operator==(const ShapeKey&) const = default;
     };
+    // The key of its shapes on the body of `body` (its own object or one above it); the layer
+    // is left to the caller.
+    ShapeKey keyOn(const SceneObject& body) const;
+    // One shape as a body holds it, placed by its key.
+    static Placed place(const ColliderShape& shape, const ShapeKey& key);
 
     bool isTrigger_ = false;
     float friction_ = 0.4f;

@@ -586,24 +586,8 @@ void PhysicsWorld::moveCollider(Collider& c, BodyRecord* to) {
 }
 
 Collider::ShapeKey PhysicsWorld::shapeKey(const Collider& c, const BodyRecord& rec) {
-    const SceneObject& o = c.object();
-    Collider::ShapeKey key;
-    key.layer = layerKey(o);
-    const Vec3 s = o.lossyScale();
-    key.scale = {s.x, s.y};
-    if (&o != rec.object) {
-        // Place under the body: the chain of local transforms down from the body's object.
-        Affine rel;
-        float angle = 0;
-        for (const SceneObject* p = &o; p && p != rec.object; p = p->parent()) {
-            rel = Affine::trs(p->localPosition(), p->localRotation(), p->localScale()) * rel;
-            angle += p->localRotation().z;
-        }
-        const Vec3 bs = rec.object->lossyScale();
-        const Vec3 t = rel.translation();
-        key.pivot = {t.x * bs.x, t.y * bs.y};
-        key.angleDeg = angle;
-    }
+    Collider::ShapeKey key = c.keyOn(*rec.object);
+    key.layer = layerKey(c.object());
     return key;
 }
 
@@ -617,21 +601,19 @@ void PhysicsWorld::buildFixtures(Collider& c) {
     shapeScratch_.clear();
     c.shapes(shapeScratch_);
     const float rad = key.angleDeg * kDegToRad;
-    const float cs = std::cos(rad), sn = std::sin(rad);
-    const float ax = std::fabs(key.scale.x), ay = std::fabs(key.scale.y);
     const bool onRigidBody = rec.rigidBody != nullptr;
     std::string refused;
     // Shapes the physics cannot take (scaled or moved too far at run time; data that does it
     // is refused at load) are left out rather than trip Box2D's assertions.
-    auto fits = [&](Vec2 centre, Vec2 half) {
-        std::string problem = Collider::placedProblem({centre, half}, onRigidBody);
+    auto fits = [&](const Collider::Placed& at) {
+        std::string problem = Collider::placedProblem(at, onRigidBody);
         if (problem.empty()) return true;
         if (refused.empty()) refused = std::move(problem);
         return false;
     };
     for (const ColliderShape& shape : shapeScratch_) {
-        const Vec2 p{shape.center.x * key.scale.x, shape.center.y * key.scale.y};
-        const b2Vec2 centre(key.pivot.x + cs * p.x - sn * p.y, key.pivot.y + sn * p.x + cs * p.y);
+        const Collider::Placed at = Collider::place(shape, key);
+        const b2Vec2 centre(at.centre.x, at.centre.y);
         b2FixtureDef fd;
         fd.friction = c.friction_;
         fd.restitution = c.bounciness_;
@@ -639,19 +621,15 @@ void PhysicsWorld::buildFixtures(Collider& c) {
         fd.isSensor = c.isTrigger_;
         fd.userData.pointer = reinterpret_cast<uintptr_t>(&c);
         if (shape.kind == ColliderShape::Box) {
-            const float hx = shape.halfSize.x * ax, hy = shape.halfSize.y * ay;
-            if (hx < kMinExtent || hy < kMinExtent || !fits({centre.x, centre.y}, {hx, hy}))
-                continue;
+            const float hx = at.half.x, hy = at.half.y;
+            if (hx < kMinExtent || hy < kMinExtent || !fits(at)) continue;
             b2PolygonShape box;
             box.SetAsBox(hx, hy, centre, rad);
             fd.shape = &box;
             c.fixtures_.push_back(rec.body->CreateFixture(&fd));
         } else {
-            const float k = shape.radiusScale == ColliderShape::ScaleX   ? ax
-                            : shape.radiusScale == ColliderShape::ScaleY ? ay
-                                                                         : std::max(ax, ay);
-            const float r = shape.radius * k;
-            if (r < kMinExtent || !fits({centre.x, centre.y}, {r, r})) continue;
+            const float r = at.half.x;
+            if (r < kMinExtent || !fits(at)) continue;
             b2CircleShape circle;
             circle.m_p = centre;
             circle.m_radius = r;
