@@ -21,6 +21,13 @@ float strongest(std::initializer_list<float> values) {
     return best;
 }
 
+// An axis from the arrow and WASD keys among these: -1, 0 or 1.
+float keyAxis(const std::set<int32_t>& keys, int axis) {
+    auto in = [&](int32_t a, int32_t b) { return keys.count(a) || keys.count(b) ? 1.0f : 0.0f; };
+    return axis == kHorizontal ? in(SDLK_RIGHT, SDLK_d) - in(SDLK_LEFT, SDLK_a)
+                               : in(SDLK_UP, SDLK_w) - in(SDLK_DOWN, SDLK_s);
+}
+
 }  // namespace
 
 Input::Input(Runtime& runtime, Devices devices) : runtime_(&runtime) {
@@ -307,21 +314,11 @@ void Input::sampleControllers() {
 
 float Input::axisRaw(std::string_view axis) const {
     const int i = axisIndex(axis);
-    auto held = [this](int32_t a, int32_t b) {
-        return keysHeld_.count(a) || keysHeld_.count(b) ? 1.0f : 0.0f;
-    };
-    const float keys = i == kHorizontal ? held(SDLK_RIGHT, SDLK_d) - held(SDLK_LEFT, SDLK_a)
-                                        : held(SDLK_UP, SDLK_w) - held(SDLK_DOWN, SDLK_s);
-    return strongest({keys, padAxes_[i], setAxes_[i].value_or(0.0f)});
+    return strongest({keyAxis(keysHeld_, i), padAxes_[i], setAxes_[i].value_or(0.0f)});
 }
 
 float Input::axisPressed(std::string_view axis) const {
-    const int i = axisIndex(axis);
-    auto down = [this](int32_t a, int32_t b) {
-        return keysDown_.count(a) || keysDown_.count(b) ? 1.0f : 0.0f;
-    };
-    return i == kHorizontal ? down(SDLK_RIGHT, SDLK_d) - down(SDLK_LEFT, SDLK_a)
-                            : down(SDLK_UP, SDLK_w) - down(SDLK_DOWN, SDLK_s);
+    return keyAxis(keysDown_, axisIndex(axis));
 }
 
 bool Input::buttonDown(std::string_view b) const {
