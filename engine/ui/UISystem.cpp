@@ -295,7 +295,7 @@ void UISystem::press(int pointerId, Vec2 pixels, Vec2 window) {
     if (!n) return;  // on no widget: the pointer is nobody's
     SceneObject* target = n->interactable ? receiver(*n) : nullptr;
     // Swallowed taps are held too, so their moves and their up reach nothing beneath.
-    holds_[pointerId] = {pointerId, target, n->canvas, pixels};
+    holds_[pointerId] = {target, n->canvas, pixels};
     if (target) deliverDown(*target, event(pointerId, pixels, window, n->canvas));
 }
 
@@ -348,7 +348,7 @@ void UISystem::hold(const Node& n, int pointerId) {
     if (holder(pointerId)) release(pointerId, at, at);
     holds_.erase(pointerId);
     SceneObject* target = n.interactable ? receiver(n) : nullptr;
-    holds_[pointerId] = {pointerId, target, n.canvas, at};
+    holds_[pointerId] = {target, n.canvas, at};
     if (target) deliverDown(*target, event(pointerId, at, at, n.canvas));
 }
 

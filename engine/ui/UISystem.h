@@ -79,7 +79,6 @@ class UISystem final : public SceneSystem {
         size_t firstGraphic, endGraphic;
     };
     struct Hold {
-        int pointerId;
         Ref<SceneObject> target;  // null for a swallowed tap
         Ref<Canvas> canvas;
         Vec2 pixels;  // last position
