@@ -39,21 +39,32 @@ void SceneObject::setActive(bool active) {
     scene_->activationChanged(*this);
 }
 
-// Both walks go through the scene's scratch stack rather than recursion: trees can be deep.
-void SceneObject::refreshActiveInHierarchy() {
-    std::vector<SceneObject*>& stack = scene_->walkScratch_;
+namespace {
+
+// Visits `root` and the objects under it through a scratch stack rather than recursion: trees
+// can be deep. `visit` returns whether to go on into the object's children.
+template <class Visit>
+void walkSubtree(SceneObject* root, std::vector<SceneObject*>& stack, Visit visit) {
     stack.clear();
-    stack.push_back(this);
+    stack.push_back(root);
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
+        if (visit(o)) stack.insert(stack.end(), o->children().begin(), o->children().end());
+    }
+}
+
+}  // namespace
+
+void SceneObject::refreshActiveInHierarchy() {
+    walkSubtree(this, scene_->walkScratch_, [this](SceneObject* o) {
         const bool now = o->active_ && (!o->parent_ || o->parent_->activeInHierarchy_);
         // A subtree whose flag stays has its own flags right already (except the root, whose
         // own active flag may be what changed).
-        if (now == o->activeInHierarchy_ && o != this) continue;
+        if (now == o->activeInHierarchy_ && o != this) return false;
         o->activeInHierarchy_ = now;
-        stack.insert(stack.end(), o->children_.begin(), o->children_.end());
-    }
+        return true;
+    });
 }
 
 void SceneObject::setLayer(int layer) {
@@ -64,16 +75,11 @@ void SceneObject::setLayer(int layer) {
 
 void SceneObject::transformChanged() {
     ++scene_->changeCount_;
-    std::vector<SceneObject*>& stack = scene_->walkScratch_;
-    stack.clear();
-    stack.push_back(this);
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
+    walkSubtree(this, scene_->walkScratch_, [](SceneObject* o) {
         o->worldValid_ = false;
         ++o->transformVersion_;
-        stack.insert(stack.end(), o->children_.begin(), o->children_.end());
-    }
+        return true;
+    });
 }
 
 void SceneObject::ensureWorld() const {
