@@ -3,19 +3,20 @@
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/core/Runtime.h"
 
 namespace gh {
 
-Json refToJson(const SceneObject* o) {
-    if (!o) return nullptr;
+void refToJson(const SceneObject* o, Json& out) {
+    if (!o) {
+        out = nullptr;
+        return;
+    }
     std::string path = "#";  // appended, not "#" + ...: GCC 12 warns of that (-Wrestrict)
     path += o->idPath();
-    return path;
-}
-void refToJson(const SceneObject* o, Json& out) {
-    out = refToJson(o);
+    out = std::move(path);
 }
 
 bool jsonIsNull(const Json& j) {
@@ -47,10 +48,6 @@ void jsonSetArray(Json& out) {
 Json& jsonAppend(Json& array) {
     if (!array.is_array()) array = Json::array();
     return array.emplace_back();
-}
-
-Json refToJson(const Component* c) {
-    return c ? refToJson(&c->object()) : Json(nullptr);
 }
 
 std::string registeredName(LoadContext& ctx, const std::type_info& type) {

@@ -17,8 +17,6 @@ class Registry;
 
 std::string jsonTypeName(const Json& j);
 // Object path for the dump: "#player/stompBox", or null.
-Json refToJson(const SceneObject* o);
-Json refToJson(const Component* c);
 void refToJson(const SceneObject* o, Json& out);
 
 // What the codec templates in TypeBuilder.h need of a JSON value, so that they compile with
