@@ -29,6 +29,16 @@ struct Scope {
     SceneObject* root = nullptr;
 };
 
+// A template a field names, built once to see that it loads; its fault is reported as the
+// field's.
+void checkTemplateFrom(LoadContext& ctx, const std::string& path) {
+    try {
+        SceneLoader::checkTemplate(ctx.scene(), path);
+    } catch (const DataError& e) {
+        ctx.fail(e.what());
+    }
+}
+
 class Loader final : public LoadContext {
   public:
     Loader(Runtime& runtime, Scene& scene) : runtime_(runtime), scene_(scene) {}
@@ -72,13 +82,7 @@ class Loader final : public LoadContext {
         return idx;
     }
 
-    void checkTemplate(const std::string& path) override {
-        try {
-            SceneLoader::checkTemplate(scene_, path);
-        } catch (const DataError& e) {
-            fail(e.what());
-        }
-    }
+    void checkTemplate(const std::string& path) override { checkTemplateFrom(*this, path); }
 
     void buildScene(const Json& root, const std::string& file) {
         scope_ = {file, nullptr};
@@ -412,13 +416,7 @@ class AssetContext final : public LoadContext {
         if (idx < 0 || idx >= 32) fail("unknown layer \"" + name + "\"");
         return idx;
     }
-    void checkTemplate(const std::string& path) override {
-        try {
-            SceneLoader::checkTemplate(scene_, path);
-        } catch (const DataError& e) {
-            fail(e.what());
-        }
-    }
+    void checkTemplate(const std::string& path) override { checkTemplateFrom(*this, path); }
 
   private:
     Scene& scene_;
