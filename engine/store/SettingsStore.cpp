@@ -572,14 +572,7 @@ SettingsStore SettingsStore::openFile(const DataFolderLock& folder, std::string_
     SettingsStore store(std::make_unique<Impl>(std::move(db), file));
     if (!rescued.empty())
         store.transaction([&] {
-            for (const Entry& e : rescued) {
-                if (const auto* i = std::get_if<std::int32_t>(&e.value))
-                    store.setInt(e.key, *i);
-                else if (const auto* f = std::get_if<float>(&e.value))
-                    store.setFloat(e.key, *f);
-                else
-                    store.setString(e.key, std::get<std::string>(e.value));
-            }
+            for (const Entry& e : rescued) store.set(e.key, e.value);
         });
     return store;
 }
@@ -630,6 +623,15 @@ void SettingsStore::setString(std::string_view key, std::string_view value) {
         return sqlite3_bind_text(s, 5, value.data(), static_cast<int>(value.size()),
                                  SQLITE_TRANSIENT);
     });
+}
+
+void SettingsStore::set(std::string_view key, const Entry::Value& value) {
+    if (const auto* i = std::get_if<std::int32_t>(&value))
+        setInt(key, *i);
+    else if (const auto* f = std::get_if<float>(&value))
+        setFloat(key, *f);
+    else
+        setString(key, std::get<std::string>(value));
 }
 
 bool SettingsStore::hasKey(std::string_view key) const {

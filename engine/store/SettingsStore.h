@@ -71,6 +71,8 @@ class SettingsStore {
     void setInt(std::string_view key, std::int32_t value);
     void setFloat(std::string_view key, float value);
     void setString(std::string_view key, std::string_view value);
+    // Writes a value of whichever type it holds (the inverse of entries()).
+    void set(std::string_view key, const Entry::Value& value);
 
     bool hasKey(std::string_view key) const;
     void deleteAll();

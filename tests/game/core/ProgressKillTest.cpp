@@ -52,14 +52,7 @@ class Operations {
 
 gh::SettingsStore storeWith(const Entries& entries, gh::Log& log) {
     gh::SettingsStore store = gh::SettingsStore::openInMemory(log);
-    for (const auto& e : entries) {
-        if (const auto* i = std::get_if<std::int32_t>(&e.value))
-            store.setInt(e.key, *i);
-        else if (const auto* f = std::get_if<float>(&e.value))
-            store.setFloat(e.key, *f);
-        else
-            store.setString(e.key, std::get<std::string>(e.value));
-    }
+    for (const auto& e : entries) store.set(e.key, e.value);
     return store;
 }
 
