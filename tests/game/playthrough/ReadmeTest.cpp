@@ -74,8 +74,10 @@ TEST(Readme, TheHeadlessExampleRunsAsWrittenWithTheShippedScript) {
     const fs::path out = freshDir("headless");
     std::string script;
     for (size_t i = 1; i < words.size(); ++i) {
-        if (words[i - 1] == "--input") script = words[i], words[i] = (kSource / script).string();
-        if (words[i].rfind("/tmp/", 0) == 0)
+        // The source folder itself may lie under /tmp, so the script is not an output.
+        if (words[i - 1] == "--input")
+            script = words[i], words[i] = (kSource / script).string();
+        else if (words[i].rfind("/tmp/", 0) == 0)
             words[i] = (out / fs::path(words[i]).filename()).string();
     }
     ASSERT_EQ(script, "content/scripts/run.txt");
