@@ -3,6 +3,7 @@
 #include "game/camera/CameraTypes.h"
 #include "game/core/CoreTypes.h"
 #include "game/core/DataManager.h"
+#include "game/map/MapTypes.h"
 #include "game/mechanisms/MechanismTypes.h"
 #include "game/player/PlayerTypes.h"
 
@@ -14,6 +15,7 @@ void registerAll(gh::Registry& r) {
     registerPlayerTypes(r);
     registerMechanismTypes(r);
     registerCameraTypes(r);
+    registerMapTypes(r);
 }
 
 gh::GameHooks gameHooks() {
