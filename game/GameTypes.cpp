@@ -3,6 +3,7 @@
 #include "game/camera/CameraTypes.h"
 #include "game/core/CoreTypes.h"
 #include "game/core/DataManager.h"
+#include "game/hub/HubTypes.h"
 #include "game/map/MapTypes.h"
 #include "game/mechanisms/MechanismTypes.h"
 #include "game/player/PlayerTypes.h"
@@ -16,6 +17,7 @@ void registerAll(gh::Registry& r) {
     registerMechanismTypes(r);
     registerCameraTypes(r);
     registerMapTypes(r);
+    registerHubTypes(r);
 }
 
 gh::GameHooks gameHooks() {
