@@ -1,6 +1,6 @@
-// The first level against its built art: what the player bumps into is what is drawn (the
-// colliders of the moving platforms and the ground's tiles against their opaque pixels), and
-// the art fills every view of the camera.
+// Each level against its built art: what the player bumps into is what is drawn (the colliders
+// of the moving platforms and the ground's tiles against their opaque pixels), and the art
+// fills every view of the camera.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +23,7 @@
 #include "engine/tiles/Tilemap.h"
 #include "game/camera/CameraController.h"
 #include "game/camera/CameraZoomArea.h"
+#include "game/mechanisms/MovingPlatform.h"
 #include "tests/support/game/GameTestRuntime.h"
 
 using namespace gh;
@@ -88,9 +89,11 @@ class Images {
 
 }  // namespace
 
-TEST(Level1Art, PlatformCollidersCoverExactlyTheirDrawnPixels) {
+class LevelArt : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LevelArt, PlatformCollidersCoverExactlyTheirDrawnPixels) {
     gemhop::test::GameTestRuntime rt;
-    rt.loadContentScene("Level1");
+    rt.loadContentScene(GetParam());
     Images images;
     int checked = 0;
     for (const auto& o : rt.scene().objects()) {
@@ -112,12 +115,13 @@ TEST(Level1Art, PlatformCollidersCoverExactlyTheirDrawnPixels) {
         expectSame({c - half, c + half}, drawn, o->idPath());
         ++checked;
     }
-    EXPECT_EQ(checked, 2) << "platformA and platformB";
+    EXPECT_EQ(checked, int(rt.scene().findAll<gemhop::MovingPlatform>().size()))
+        << "every moving platform";
 }
 
-TEST(Level1Art, EachGroundTileCollidesWhereItIsDrawn) {
+TEST_P(LevelArt, EachGroundTileCollidesWhereItIsDrawn) {
     gemhop::test::GameTestRuntime rt;
-    rt.loadContentScene("Level1");
+    rt.loadContentScene(GetParam());
     const Tilemap& tilemap = *rt.object("ground").getComponent<Tilemap>();
     const TileMapData& map = *tilemap.map();
     const TileLayer& layer = *rt.object("ground").getComponent<TilemapCollider>()->tileLayer();
@@ -143,9 +147,9 @@ TEST(Level1Art, EachGroundTileCollidesWhereItIsDrawn) {
 // The level's camera stays within its height band and zooms out to at most the largest size of
 // its zoom areas; wherever it is, the sky picture reaches above the view and the ground's map
 // below it, so the camera's plain background never shows as a band.
-TEST(Level1Art, TheSkyAndTheGroundFillEveryViewTheCameraCanHave) {
+TEST_P(LevelArt, TheSkyAndTheGroundFillEveryViewTheCameraCanHave) {
     gemhop::test::GameTestRuntime rt;
-    rt.loadContentScene("Level1");
+    rt.loadContentScene(GetParam());
     const auto& controller = *rt.object("camera").getComponent<gemhop::CameraController>();
     float size = rt.object("camera").getComponent<Camera>()->orthographicSize;
     for (const gemhop::CameraZoomArea* zoom : rt.scene().findAll<gemhop::CameraZoomArea>())
@@ -166,3 +170,5 @@ TEST(Level1Art, TheSkyAndTheGroundFillEveryViewTheCameraCanHave) {
     // The sky follows the camera sideways; a 20:9 phone is the widest screen it must fill.
     EXPECT_LE(skyLeft - rt.object("camera").position().x, -size * 20 / 9);
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelArt, ::testing::Values("Level1", "Level2"));
