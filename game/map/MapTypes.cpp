@@ -1,6 +1,7 @@
 #include "game/map/MapTypes.h"
 
 #include "game/map/CanvasLifeAndGems.h"
+#include "game/map/MainMenu.h"
 #include "game/map/MapPoint.h"
 #include "game/map/UIControllerLevelSelect.h"
 
@@ -10,6 +11,7 @@ void registerMapTypes(gh::Registry& registry) {
     MapPoint::registerType(registry);
     UIControllerLevelSelect::registerType(registry);
     CanvasLifeAndGems::registerType(registry);
+    MainMenu::registerType(registry);
 }
 
 }  // namespace gemhop
