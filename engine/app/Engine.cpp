@@ -1,5 +1,6 @@
 #include "engine/app/Engine.h"
 
+#include "engine/ads/AdsModule.h"
 #include "engine/anim/AnimModule.h"
 #include "engine/audio/AudioModule.h"
 #include "engine/audio/AudioService.h"
@@ -24,6 +25,7 @@ void installEngine(Runtime& runtime) {
     installInput(runtime);
     installUI(runtime);
     installAudio(runtime);
+    installAds(runtime);
     // Sound stops while the game is off the screen.
     if (auto* audio = runtime.service<AudioService>())
         runtime.service<Input>()->addFocusListener([audio](bool f) { audio->focusChanged(f); });

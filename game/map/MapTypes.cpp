@@ -1,6 +1,9 @@
 #include "game/map/MapTypes.h"
 
+#include "game/map/AdRewarded.h"
+#include "game/map/AdRewardedLife.h"
 #include "game/map/CanvasLifeAndGems.h"
+#include "game/map/CanvasMoreLifes.h"
 #include "game/map/MainMenu.h"
 #include "game/map/MapPoint.h"
 #include "game/map/UIControllerLevelSelect.h"
@@ -12,6 +15,9 @@ void registerMapTypes(gh::Registry& registry) {
     UIControllerLevelSelect::registerType(registry);
     CanvasLifeAndGems::registerType(registry);
     MainMenu::registerType(registry);
+    AdRewardedLife::registerType(registry);
+    AdRewarded::registerType(registry);
+    CanvasMoreLifes::registerType(registry);
 }
 
 }  // namespace gemhop
