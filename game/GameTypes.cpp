@@ -4,6 +4,7 @@
 #include "game/core/CoreTypes.h"
 #include "game/core/DataManager.h"
 #include "game/hub/HubTypes.h"
+#include "game/level/LevelTypes.h"
 #include "game/map/MapTypes.h"
 #include "game/mechanisms/MechanismTypes.h"
 #include "game/player/PlayerTypes.h"
@@ -18,6 +19,7 @@ void registerAll(gh::Registry& r) {
     registerCameraTypes(r);
     registerMapTypes(r);
     registerHubTypes(r);
+    registerLevelTypes(r);
 }
 
 gh::GameHooks gameHooks() {

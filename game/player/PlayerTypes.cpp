@@ -1,6 +1,7 @@
 #include "game/player/PlayerTypes.h"
 
 #include "game/player/PlayerController.h"
+#include "game/player/PlayerHealth.h"
 #include "game/player/UIJumpButton.h"
 
 namespace gemhop {
@@ -8,6 +9,7 @@ namespace gemhop {
 void registerPlayerTypes(gh::Registry& registry) {
     PlayerController::registerType(registry);
     UIJumpButton::registerType(registry);
+    PlayerHealth::registerType(registry);
 }
 
 }  // namespace gemhop
