@@ -63,10 +63,12 @@ TEST_F(LevelManagerTest, ADeathRespawnsAtTheSpawnPointWithFullHealthAfterTheFade
         EXPECT_NEAR(p.x, c.at.x, 1e-4);
         EXPECT_NEAR(p.y, c.at.y, 1e-4);
         EXPECT_NEAR(p.z, c.at.z, 1e-4);
-        EXPECT_EQ(health().currentHealth, 6);
-        EXPECT_EQ(rt.object("hud/h3").getComponent<Image>()->sprite->name, "heart_full");
         EXPECT_NEAR(level().timeInLevel - clockAtDeath, reappear, 1.01f * kFlowDt)
             << "the clock runs through the respawn";
+        rt.frames(5, kFlowDt);
+        EXPECT_NEAR(player().position().x, c.at.x, 1e-3) << "the body went along";
+        EXPECT_EQ(health().currentHealth, 6);
+        EXPECT_EQ(rt.object("hud/h3").getComponent<Image>()->sprite->name, "heart_full");
     }
 }
 
@@ -154,4 +156,30 @@ TEST_F(LevelManagerTest, TheLevelSwitchAndADirectLoad) {
     rt.frames(1, kFlowDt);
     EXPECT_TRUE(inScene("Next"));
     EXPECT_FALSE(rt.store().hasKey("Cave_unlocked"));
+}
+
+TEST_F(LevelManagerTest, ALevelMissingWhatTheFlowNeedsFailsToLoad) {
+    struct Case {
+        std::string authored, replacement, message;
+    };
+    const Case cases[] = {{R"("fadeSpeed": 2.000000)", R"("fadeSpeed": 0)",
+                           "component UIController: fadeSpeed must be greater than 0"},
+                          {R"("fadeSpeed": 2.000000)", R"("fadeSpeed": -1)",
+                           "component UIController: fadeSpeed must be greater than 0"},
+                          {R"("levelToLoad": "Next")", R"("levelToLoad": "")",
+                           "component LevelManager: levelToLoad names no scene"},
+                          {R"(, "deathEffect": "templates/effects/poof.json")", "",
+                           "component PlayerHealth: deathEffect names no template"}};
+    for (const Case& c : cases) {
+        std::string scene = gemhop::test::levelScene();
+        const size_t at = scene.find(c.authored);
+        ASSERT_NE(at, std::string::npos) << c.authored;
+        scene.replace(at, c.authored.size(), c.replacement);
+        try {
+            rt.load(scene, "Cave");
+            ADD_FAILURE() << "loaded with " << c.replacement;
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+    }
 }
