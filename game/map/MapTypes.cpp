@@ -2,10 +2,14 @@
 
 #include "game/map/AdRewarded.h"
 #include "game/map/AdRewardedLife.h"
+#include "game/map/CameraLevelSelect.h"
 #include "game/map/CanvasLifeAndGems.h"
 #include "game/map/CanvasMoreLifes.h"
 #include "game/map/MainMenu.h"
+#include "game/map/ManagerLevelSelect.h"
 #include "game/map/MapPoint.h"
+#include "game/map/MapPointLook.h"
+#include "game/map/PlayerLevelSelect.h"
 #include "game/map/UIControllerLevelSelect.h"
 
 namespace gemhop {
@@ -18,6 +22,10 @@ void registerMapTypes(gh::Registry& registry) {
     AdRewardedLife::registerType(registry);
     AdRewarded::registerType(registry);
     CanvasMoreLifes::registerType(registry);
+    ManagerLevelSelect::registerType(registry);
+    PlayerLevelSelect::registerType(registry);
+    CameraLevelSelect::registerType(registry);
+    MapPointLook::registerType(registry);
 }
 
 }  // namespace gemhop

@@ -161,3 +161,20 @@ TEST(MapPoint, AWaypointReadsNothing) {
     EXPECT_FALSE(s.gemBadge);  // 0 >= 0 would earn it, but a waypoint never looks
     EXPECT_FALSE(s.timeBadge);
 }
+
+TEST(MapPointLook, ShowsTheLockDecidedAtStartAndFollowsLaterChanges) {
+    gemhop::test::GameTestRuntime rt;
+    rt.load(R"({"objects": [
+      {"id": "look", "components": [{"type": "MapPointLook", "point": "#point",
+         "openLook": "#look/open", "lockedLook": "#look/locked"}],
+       "children": [{"id": "open"}, {"id": "locked"}]},
+      {"id": "point", "components": [{"type": "MapPoint", "isLevel": true, "isLocked": false,
+         "levelToLoad": "Level2", "levelToCheck": "Level1"}]}]})");
+    rt.frames(1);  // the look comes first in the scene, the point's start still counts
+    EXPECT_FALSE(rt.object("look/open").activeSelf());
+    EXPECT_TRUE(rt.object("look/locked").activeSelf());
+    rt.object("point").getComponent<MapPoint>()->isLocked = false;
+    rt.frames(1);
+    EXPECT_TRUE(rt.object("look/open").activeSelf());
+    EXPECT_FALSE(rt.object("look/locked").activeSelf());
+}

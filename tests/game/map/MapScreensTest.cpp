@@ -10,7 +10,10 @@
 #include "game/map/UIControllerLevelSelect.h"
 #include "tests/support/game/GameTestRuntime.h"
 
-using namespace gemhop;
+using gemhop::CanvasLifeAndGems;
+using gemhop::DataManager;
+using gemhop::MapPoint;
+using gemhop::UIControllerLevelSelect;
 
 namespace {
 
@@ -35,9 +38,9 @@ const char* kScreens = R"({"objects": [{"id": "canvas", "layer": "UI",
       {"id": "gems", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "?"}]}]}]},
   {"id": "point", "components": [{"type": "MapPoint"}]}]})";
 
-struct Screens {
-    test::GameTestRuntime rt;
-    Screens() {
+struct ScreensFixture {
+    gemhop::test::GameTestRuntime rt;
+    ScreensFixture() {
         rt.load(kScreens);
         rt.frames(1);
     }
@@ -65,7 +68,7 @@ TEST(UIControllerLevelSelect, InfoPanelTexts) {
         {1, 1, -0.5f, 0.004f, "Found: 1", "In Level: 1", "Best: -0.50s", "Target: 0.00s"},
     };
     for (const Case& c : cases) {
-        Screens s;
+        ScreensFixture s;
         auto* p = s.rt.object("point").getComponent<MapPoint>();
         p->levelName = "Green Hills";
         p->gemsCollected = c.gems;
@@ -85,7 +88,7 @@ TEST(UIControllerLevelSelect, InfoPanelTexts) {
 }
 
 TEST(UIControllerLevelSelect, FadesInOnOpenAndTurnsAroundMidFade) {
-    Screens s;
+    ScreensFixture s;
     // fadeSpeed 2: the opening fade takes half a second and keeps the colour.
     s.rt.frames(14);
     EXPECT_NEAR(s.fade().a, 0.5f, 1e-4);
@@ -113,7 +116,7 @@ TEST(UIControllerLevelSelect, FadesInOnOpenAndTurnsAroundMidFade) {
 }
 
 TEST(CanvasLifeAndGems, ShowsAtStartAndLabelsChangeOnlyOnUpdate) {
-    Screens s;
+    ScreensFixture s;
     auto* c = s.rt.object("canvas").getComponent<CanvasLifeAndGems>();
     EXPECT_TRUE(s.rt.object("canvas/counts").activeSelf());
     EXPECT_EQ(s.text("counts/lifes"), "?");  // nothing calls UpdateUI but the map's controller
