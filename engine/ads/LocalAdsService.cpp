@@ -1,5 +1,9 @@
 #include "engine/ads/LocalAdsService.h"
 
+#include "engine/core/DataError.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
@@ -18,7 +22,13 @@ LocalAdsService::Mode LocalAdsService::modeNamed(const std::string& name) {
 }
 
 LocalAdsService::LocalAdsService(Runtime& runtime, Mode mode, Timing timing)
-    : runtime_(&runtime), mode_(mode), timing_(timing) {}
+    : runtime_(&runtime), mode_(mode), timing_(timing) {
+    const Json& project = runtime.project();
+    if (auto it = project.find("adPanel"); it != project.end()) {
+        if (!it->is_string()) throw DataError("project.json: adPanel: expected a template path");
+        panelTemplate_ = it->get<std::string>();
+    }
+}
 
 void LocalAdsService::initialize(const std::string& gameId, bool testMode) {
     // Every scene's components initialise again; only the first call starts loading.
@@ -77,6 +87,8 @@ void LocalAdsService::show() {
     showing_ = true;
     watched_ = 0;
     ++shows_;
+    openPanel();
+    capture(true);
     postStart(kDefaultPlacement);
 }
 
@@ -94,6 +106,8 @@ void LocalAdsService::skip() {
 
 void LocalAdsService::close(ShowResult result) {
     showing_ = false;
+    closePanel();
+    capture(false);
     postFinish(kDefaultPlacement, result);
     // The one shown is used up; the next one loads.
     startLoading();
@@ -112,6 +126,35 @@ void LocalAdsService::beginFrame() {
     AdsService::beginFrame();
 }
 
+void LocalAdsService::openPanel() {
+    Scene* scene = runtime_->scene();
+    if (panelTemplate_.empty() || !scene || panel_) return;
+    try {
+        panel_ = &scene->instantiate(panelTemplate_, Vec3{}, Vec3{});
+    } catch (const DataError& e) {
+        // Checked with the rest of the content; the advertisement plays on unseen.
+        runtime_->log().error(std::string("ads: ") + e.what());
+    }
+}
+
+void LocalAdsService::closePanel() {
+    if (SceneObject* p = panel_.get(); p && runtime_->scene()) runtime_->scene()->destroy(*p);
+    panel_ = nullptr;
+}
+
+void LocalAdsService::capture(bool on) {
+    if (Input* input = runtime_->service<Input>()) input->setCaptured(on);
+}
+
+// An advertisement outlives the scene it was shown in: the next one shows it again.
+void LocalAdsService::sceneUnloading(Scene&) {
+    panel_ = nullptr;
+}
+
+void LocalAdsService::sceneLoaded(Scene&) {
+    if (showing_) openPanel();
+}
+
 void LocalAdsService::addToDump(Json& out) const {
     AdsService::addToDump(out);
     Json& ads = out["ads"];
@@ -119,6 +162,10 @@ void LocalAdsService::addToDump(Json& out) const {
     ads["ready"] = loaded_;
     ads["showing"] = showing_;
     ads["shows"] = shows_;
+    if (showing_) {
+        ads["secondsLeft"] = secondsLeft();
+        ads["canSkip"] = canSkip();
+    }
 }
 
 }  // namespace gh

@@ -2,12 +2,16 @@
 #include <string>
 
 #include "engine/ads/AdsService.h"
+#include "engine/core/Ref.h"
 
 namespace gh {
 
-// The stand-in behind AdsService when no network service is wired: it "plays" an
+// The stand-in behind AdsService when no network service is wired: it plays an
 // advertisement of its own for a few seconds of real time, and can be told how to behave
-// (--ads): ready at once, slow to load, never ready, or failing every show.
+// (--ads): ready at once, slow to load, never ready, or failing every show. While one plays
+// it covers the game with the panel template that content/project.json names as "adPanel"
+// (an AdPanel on its root; none named: it plays unseen) and captures the keys, so the game
+// below gets neither taps nor keys. The time scale is left alone.
 class LocalAdsService final : public AdsService {
   public:
     enum class Mode { Ready, Slow, Never, Fail };
@@ -45,10 +49,18 @@ class LocalAdsService final : public AdsService {
     bool testMode() const { return testMode_; }
     int shows() const { return shows_; }
 
+    // The panel on screen, if any.
+    SceneObject* panel() const { return panel_.get(); }
+
     void beginFrame() override;
+    void sceneLoaded(Scene& scene) override;
+    void sceneUnloading(Scene& scene) override;
     void addToDump(Json& out) const override;
 
   private:
+    void openPanel();
+    void closePanel();
+    void capture(bool on);
     void startLoading();
     void finishLoading();
     void close(ShowResult result);
@@ -64,6 +76,8 @@ class LocalAdsService final : public AdsService {
     bool showing_ = false;
     float watched_ = 0;
     int shows_ = 0;  // advertisements started
+    std::string panelTemplate_;
+    Ref<SceneObject> panel_;
 };
 
 }  // namespace gh

@@ -314,23 +314,29 @@ void Input::sampleControllers() {
 
 float Input::axisRaw(std::string_view axis) const {
     const int i = axisIndex(axis);
+    if (idle()) return 0;
     return strongest({keyAxis(keysHeld_, i), padAxes_[i], setAxes_[i].value_or(0.0f)});
 }
 
 float Input::axisPressed(std::string_view axis) const {
-    return keyAxis(keysDown_, axisIndex(axis));
+    const int i = axisIndex(axis);
+    if (idle()) return 0;
+    return keyAxis(keysDown_, i);
 }
 
 bool Input::buttonDown(std::string_view b) const {
-    return buttonState(b).down;
+    const bool value = buttonState(b).down;  // an unknown name throws even while captured
+    return value && !idle();
 }
 
 bool Input::button(std::string_view b) const {
-    return buttonState(b).held;
+    const bool value = buttonState(b).held;
+    return value && !idle();
 }
 
 bool Input::buttonUp(std::string_view b) const {
-    return buttonState(b).up;
+    const bool value = buttonState(b).up;
+    return value && !idle();
 }
 
 int32_t Input::cachedKeyCode(std::string_view name) const {
@@ -342,19 +348,19 @@ int32_t Input::cachedKeyCode(std::string_view name) const {
 
 // Most frames no key changes: those answer without looking at the name.
 bool Input::keyDown(std::string_view name) const {
-    if (keysDown_.empty()) return false;
+    if (keysDown_.empty() || idle()) return false;
     int32_t k = cachedKeyCode(name);
     return k != SDLK_UNKNOWN && keysDown_.count(k);
 }
 
 bool Input::key(std::string_view name) const {
-    if (keysHeld_.empty()) return false;
+    if (keysHeld_.empty() || idle()) return false;
     int32_t k = cachedKeyCode(name);
     return k != SDLK_UNKNOWN && keysHeld_.count(k);
 }
 
 bool Input::keyUp(std::string_view name) const {
-    if (keysUp_.empty()) return false;
+    if (keysUp_.empty() || idle()) return false;
     int32_t k = cachedKeyCode(name);
     return k != SDLK_UNKNOWN && keysUp_.count(k);
 }

@@ -114,10 +114,29 @@ class Input : public Service {
 
     // The on-screen joystick's value as the input script holds it (-1..1), or none: the
     // joystick widget reports this instead of its own while it is set.
-    std::optional<float> scriptedJoystick() const { return scriptedJoystick_; }
+    std::optional<float> scriptedJoystick() const {
+        return idle() ? std::nullopt : scriptedJoystick_;
+    }
     // This frame's widget presses by id path; the widget system delivers each Down as a
     // pointer-down on that widget and each Up as its pointer-up.
     const std::vector<WidgetPress>& widgetPresses() const { return widgetPresses_; }
+
+    // Capture: while something covers the whole game (an advertisement), keys, buttons, axes
+    // and the scripted joystick read as idle to everyone, except to reads made inside a
+    // CapturedReads scope by whatever captured them. Pointers go on to the widgets, where the
+    // covering canvas takes them.
+    void setCaptured(bool captured) { captured_ = captured; }
+    bool captured() const { return captured_; }
+    class CapturedReads {
+      public:
+        explicit CapturedReads(const Input& input) : input_(input) { ++input_.capturedReads_; }
+        ~CapturedReads() { --input_.capturedReads_; }
+        CapturedReads(const CapturedReads&) = delete;
+        CapturedReads& operator=(const CapturedReads&) = delete;
+
+      private:
+        const Input& input_;
+    };
 
     // Injection (tests and the input script), applied at the next input stage.
     // A tap of a key: down this frame, up the next. Throws std::invalid_argument for an
@@ -204,6 +223,9 @@ class Input : public Service {
     int nextListener_ = 1;
 
     std::optional<float> scriptedJoystick_;
+    bool captured_ = false;
+    mutable int capturedReads_ = 0;
+    bool idle() const { return captured_ && capturedReads_ == 0; }
     std::vector<WidgetPress> widgetPresses_, widgetUpsNext_;
     int nextPressId_ = 0;
 

@@ -182,3 +182,26 @@ TEST(MoreLifes, EveryListenerCountsAFinishedAdvertisement) {
     o.rt.frames(2, kDt);
     EXPECT_EQ(log.count("Advertisement not ready."), 1u);
 }
+
+TEST(MoreLifes, TheOfferTemplateWiresItsButtons) {
+    gemhop::test::GameTestRuntime rt;
+    rt.load(R"({"objects": [{"id": "canvas", "layer": "UI", "components": [{"type": "Canvas"}],
+                             "children": [{"template": "templates/ui/moreLifesOffer.json"}]}]})");
+    auto* ads = dynamic_cast<LocalAdsService*>(rt->service<AdsService>());
+    ads->setTiming(kTiming);
+    rt.frames(1, kDt);
+    auto* offer = rt.object("canvas/moreLifesOffer").getComponent<CanvasMoreLifes>();
+    SceneObject& panel = rt.object("canvas/moreLifesOffer/panel");
+    EXPECT_FALSE(panel.activeSelf());
+    offer->Show();
+    rt->service<Input>()->requestWidgetPress("#canvas/moreLifesOffer/panel/watch");
+    rt.frames(3, kDt);
+    EXPECT_EQ(ads->shows(), 1);
+    DataManager::SetLifesCount(0);
+    rt.frames(kWholeAd, kDt);
+    EXPECT_GT(DataManager::GetLifesCount(), 0) << "the template grants lives";
+    EXPECT_TRUE(panel.activeSelf());
+    rt->service<Input>()->requestWidgetPress("#canvas/moreLifesOffer/panel/cancel");
+    rt.frames(3, kDt);
+    EXPECT_FALSE(panel.activeSelf());
+}
