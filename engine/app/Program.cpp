@@ -10,6 +10,7 @@
 #include <iostream>
 #include <optional>
 
+#include "engine/ads/LocalAdsService.h"
 #include "engine/app/StopSignals.h"
 #include "engine/core/FileWrite.h"
 #include "engine/render/RenderService.h"
@@ -133,8 +134,11 @@ ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
             o.screenshotFile = value();
         } else if (a == "--ads") {
             o.ads = value();
-            if (o.ads != "ready" && o.ads != "slow" && o.ads != "never" && o.ads != "fail")
-                throw UsageError("--ads: \"" + o.ads + "\" is not one of ready, slow, never, fail");
+            try {
+                LocalAdsService::modeNamed(o.ads);
+            } catch (const std::invalid_argument& e) {
+                throw UsageError(std::string("--ads: ") + e.what());
+            }
         } else if (a == "--debug-draw") {
             o.debugDraw = true;
         } else if (a == "--fullscreen") {
