@@ -1,6 +1,7 @@
 #include "engine/app/GameRuntime.h"
 
 #include "engine/app/Engine.h"
+#include "engine/app/ProgramSettings.h"
 #include "engine/store/StoreService.h"
 
 namespace gh {
@@ -15,6 +16,8 @@ GameRuntime::GameRuntime(Runtime::Options options, GameHooks game, const Setup& 
             ? SettingsStore::openFile(*setup.folder, SettingsStore::kFileName, runtime_->log())
             : SettingsStore::openInMemory(runtime_->log())));
     installEngine(*runtime_);
+    runtime_->addService(std::make_unique<ProgramSettings>(*runtime_, setup.programSettings))
+        .apply();
     if (game_.registerTypes) game_.registerTypes(runtime_->registry());
     if (game_.storeOpened) game_.storeOpened(*runtime_, store_->store());
 }

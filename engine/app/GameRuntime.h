@@ -31,6 +31,9 @@ class GameRuntime {
         const DataFolderLock* folder = nullptr;
         // Keeps the log off standard error from the start (tests and tools read it instead).
         bool quiet = false;
+        // The program's own settings (ProgramSettings); none keeps them in memory. The store
+        // must outlive the runtime.
+        SettingsStore* programSettings = nullptr;
     };
     // Throws StoreError for a store that cannot be opened, DataError for types that cannot
     // be registered, and DisplayError (a std::runtime_error) for a window that cannot be opened.

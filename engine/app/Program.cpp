@@ -298,12 +298,11 @@ int runProgram(const ProgramOptions& options, const GameHooks& game) {
     std::optional<SettingsStore> settings;
     std::optional<GameRuntime> assembled;
     try {
-        if (!options.headless) {
-            settings.emplace(SettingsStore::openFile(*folder, kProgramSettingsFile, settingsLog));
-            restoreWindow(*settings, ro);
-        }
+        settings.emplace(SettingsStore::openFile(*folder, kProgramSettingsFile, settingsLog));
+        if (!options.headless) restoreWindow(*settings, ro);
         GameRuntime::Setup setup;
         setup.folder = &*folder;
+        setup.programSettings = &*settings;
         assembled.emplace(ro, game, setup);
     } catch (const DataError& e) {
         std::fprintf(stderr, "gemhop: %s\n", e.what());
@@ -369,7 +368,7 @@ int runProgram(const ProgramOptions& options, const GameHooks& game) {
         }
     }
     if (!options.dumpFile.empty() && !writeDump(runtime, options.dumpFile)) status = 1;
-    if (settings) rememberWindow(runtime, *settings);
+    rememberWindow(runtime, *settings);
     // Stopped by a signal: the shell's usual status for it, once everything is closed.
     if (stop.caught() && status == 0) status = 128 + stop.caught();
     return status;

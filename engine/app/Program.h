@@ -44,8 +44,8 @@ std::string programHelp(const std::filesystem::path& content);
 std::vector<std::string> sceneNames(const std::filesystem::path& content);
 
 // The store of the program's own settings in the data folder (the window's size, place and
-// full-screen state), apart from the progress store: a new game deletes every progress key and
-// never touches these.
+// full-screen state, the sound volumes; see ProgramSettings), apart from the progress store: a
+// new game deletes every progress key and never touches these.
 inline constexpr const char* kProgramSettingsFile = "settings.db";
 
 // Runs the game to the end; returns the process exit status (0, or 1 for a scene or store

@@ -37,10 +37,17 @@ VoiceId AudioService::createVoice() {
     return v;
 }
 
+void AudioService::destroyVoice(VoiceId v) {
+    voices_.erase(v);
+    backend_->destroyVoice(v);
+}
+
 void AudioService::play(VoiceId v, const AudioClip* clip, VoiceSettings s,
-                        const SceneObject& source) {
+                        const SceneObject& source, SoundGroup group) {
     s.volume = clampVolume(s.volume);
     s.pitch = clampPitch(s.pitch);
+    const Voice voice{group, s.volume};
+    if (v) voices_[v] = voice;
     PlayRecord r;
     r.scene = source.scene().name();
     r.object = "#" + source.idPath();
@@ -48,6 +55,8 @@ void AudioService::play(VoiceId v, const AudioClip* clip, VoiceSettings s,
     r.volume = s.volume;
     r.pitch = s.pitch;
     r.loop = s.loop;
+    r.group = group;
+    r.heard = heard(voice);
     r.time = source.scene().clock().time;
     r.frame = source.scene().clock().frame;
     // Bounded, so a long session's record cannot grow without end; the dump shows the latest.
@@ -55,6 +64,7 @@ void AudioService::play(VoiceId v, const AudioClip* clip, VoiceSettings s,
     if (plays_.size() >= kMaxRecords)
         plays_.erase(plays_.begin(), plays_.begin() + kMaxRecords / 4);
     plays_.push_back(std::move(r));
+    s.volume = r.heard;
     if (clip)
         backend_->play(v, *clip, s);
     else
@@ -65,7 +75,15 @@ void AudioService::play(VoiceId v, const AudioClip* clip, VoiceSettings s,
 }
 
 void AudioService::setVolume(VoiceId v, float volume) {
-    backend_->setVolume(v, clampVolume(volume));
+    Voice& voice = voices_[v];
+    voice.volume = clampVolume(volume);
+    backend_->setVolume(v, heard(voice));
+}
+
+void AudioService::setGroupVolume(SoundGroup group, float volume) {
+    groupVolume_[index(group)] = clampVolume(volume);
+    for (const auto& [id, voice] : voices_)
+        if (voice.group == group) backend_->setVolume(id, heard(voice));
 }
 
 void AudioService::setPitch(VoiceId v, float pitch) {
@@ -93,6 +111,8 @@ Json AudioService::toJson() const {
                        {"volume", r.volume},
                        {"pitch", r.pitch},
                        {"loop", r.loop},
+                       {"music", r.group == SoundGroup::Music},
+                       {"heard", r.heard},
                        {"time", r.time},
                        {"frame", r.frame}});
     return out;

@@ -15,6 +15,7 @@ void AudioSource::registerType(Registry& r) {
         .field("pitch", &AudioSource::pitch)
         .field("loop", &AudioSource::loop)
         .field("playOnAwake", &AudioSource::playOnAwake)
+        .field("music", &AudioSource::music)
         .op("Play", &AudioSource::Play)
         .op("Stop", &AudioSource::Stop);
 }
@@ -38,7 +39,8 @@ void AudioSource::Play() {
         log().warn("AudioSource on #" + object().idPath() + " has no clip");
     }
     if (voice_ == 0) voice_ = s.createVoice();
-    s.play(voice_, clip.get(), VoiceSettings{volume, pitch, loop}, object());
+    s.play(voice_, clip.get(), VoiceSettings{volume, pitch, loop}, object(),
+           music ? SoundGroup::Music : SoundGroup::Effects);
 }
 
 void AudioSource::Stop() {

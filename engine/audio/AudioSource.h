@@ -22,6 +22,7 @@ class AudioSource : public Component {
     float pitch = 1;   // playback rate
     bool loop = false;
     bool playOnAwake = false;  // play whenever the source becomes active (music)
+    bool music = false;        // follows the player's music volume, not the effects volume
 
     ~AudioSource() override;
 

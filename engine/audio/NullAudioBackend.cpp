@@ -42,6 +42,11 @@ size_t NullAudioBackend::playingCount() const {
     return n;
 }
 
+float NullAudioBackend::volumeOf(VoiceId v) const {
+    auto it = voices_.find(v);
+    return it == voices_.end() ? 0.0f : it->second.settings.volume;
+}
+
 void NullAudioBackend::setVolume(VoiceId v, float volume) {
     if (Voice* voice = find(v)) voice->settings.volume = volume;
 }

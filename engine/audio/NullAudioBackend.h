@@ -27,6 +27,8 @@ class NullAudioBackend : public AudioBackend {
     // object or scene is gone).
     size_t voiceCount() const { return voices_.size(); }
     size_t playingCount() const;
+    // The volume a voice sounds at (tests); 0 for none.
+    float volumeOf(VoiceId v) const;
 
   private:
     struct Voice {

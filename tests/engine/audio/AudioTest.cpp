@@ -243,6 +243,36 @@ TEST_F(AudioTest, VolumeAndPitchOutsideTheirRangeAreClamped) {
     EXPECT_FLOAT_EQ(audio().plays().back().pitch, 0.0f);
 }
 
+TEST_F(AudioTest, EachSoundIsHeardAtItsOwnVolumeTimesItsGroupsAlsoWhileItPlays) {
+    loadBank();
+    rt->object("bank/bgm").getComponent<AudioSource>()->music = true;
+    source("bank/bgm").Play();  // again, now as music
+    const VoiceId music = 1;    // the first voice made: the music's, on awake
+    ASSERT_FLOAT_EQ(null().volumeOf(music), 1.0f);
+
+    audio().setGroupVolume(SoundGroup::Music, 0.4f);
+    EXPECT_FLOAT_EQ(null().volumeOf(music), 0.4f);  // already sounding
+    audio().setGroupVolume(SoundGroup::Effects, 0.5f);
+    EXPECT_FLOAT_EQ(null().volumeOf(music), 0.4f);
+
+    source("bank/sfx0").Play();  // its own volume 0.5
+    const PlayRecord& sfx = audio().plays().back();
+    EXPECT_FLOAT_EQ(sfx.volume, 0.5f);
+    EXPECT_FLOAT_EQ(sfx.heard, 0.25f);
+    EXPECT_EQ(sfx.group, SoundGroup::Effects);
+
+    // A source's own change keeps its group's share; out of range is clamped.
+    source("bank/bgm").setVolume(0.5f);
+    EXPECT_FLOAT_EQ(null().volumeOf(music), 0.2f);
+    audio().setGroupVolume(SoundGroup::Music, 7);
+    EXPECT_FLOAT_EQ(null().volumeOf(music), 0.5f);
+    audio().setGroupVolume(SoundGroup::Music, -1);
+    EXPECT_FLOAT_EQ(null().volumeOf(music), 0.0f);
+    source("bank/bgm").Play();
+    EXPECT_FLOAT_EQ(audio().plays().back().heard, 0.0f);
+    EXPECT_EQ(audio().plays().back().group, SoundGroup::Music);
+}
+
 TEST_F(AudioTest, ClipsDecodeFromWavAndOggOncePerScene) {
     writeSound(dir / "audio/float.wav", SF_FORMAT_WAV | SF_FORMAT_FLOAT, 2, 22050, 2205);
     writeSound(dir / "audio/voice.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 44100, 22050);
