@@ -27,6 +27,8 @@ LocalAdsService::LocalAdsService(Runtime& runtime, Mode mode, Timing timing)
     if (auto it = project.find("adPanel"); it != project.end()) {
         if (!it->is_string()) throw DataError("project.json: adPanel: expected a template path");
         panelTemplate_ = it->get<std::string>();
+        if (!runtime.content().exists(panelTemplate_))
+            throw DataError("project.json: adPanel: no template \"" + panelTemplate_ + "\"");
     }
 }
 

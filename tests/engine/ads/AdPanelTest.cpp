@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "engine/ads/AdPanel.h"
 #include "engine/ads/LocalAdsService.h"
+#include "engine/core/DataError.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -128,4 +133,38 @@ TEST(AdPanel, KeysSkipOnlyOnceAllowedAndThePanelFollowsANewScene) {
     c.rt->setTimeScale(1);
     EXPECT_EQ(c.listener.endings.back(), ShowResult::Finished);
     EXPECT_EQ(c.ads->panel(), nullptr);
+}
+
+TEST(AdPanel, TheProjectNamesAPanelThatExistsOrNone) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::path(testing::TempDir()) / "gh_ads_XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    auto withProject = [&](const std::string& json) {
+        std::ofstream(dir / "project.json") << json;
+        return std::make_unique<test::TestRuntime>(nullptr, dir.string());
+    };
+    for (const char* bad : {R"({"adPanel": 5})", R"({"adPanel": "templates/ui/none.json"})"}) {
+        try {
+            withProject(bad);
+            ADD_FAILURE() << bad << " was taken";
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find("project.json: adPanel"), std::string::npos)
+                << e.what();
+        }
+    }
+    // None named: advertisements play unseen, and still end.
+    auto rt = withProject("{}");
+    (*rt).load(R"({"objects": []})");
+    auto& ads = dynamic_cast<LocalAdsService&>(*(*rt)->service<AdsService>());
+    ads.setTiming(kShortAd);
+    ads.initialize("1234567", false);
+    ads.show();
+    rt->frames(2, kFrame);
+    EXPECT_TRUE(ads.showing());
+    EXPECT_EQ(ads.panel(), nullptr);
+    rt->frames(int(kShortAd.adSeconds / kFrame) + 2, kFrame);
+    EXPECT_FALSE(ads.showing());
+    rt.reset();
+    fs::remove_all(dir);
 }
