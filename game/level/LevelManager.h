@@ -19,7 +19,7 @@ class LevelManager : public gh::Component {
     std::string levelToLoad;  // loaded after victory
     float timeInLevel = 0;
 
-    // Seconds between the end of the lost level's or the victory's first step and its fade.
+    // How long an end text shows before the fade to black.
     static constexpr double kEndTextTime = 3.4;
     // Kept on black after a fade before the scene changes or the player reappears.
     static constexpr double kBlackHold = 0.2;

@@ -25,7 +25,7 @@ void PlayerHealth::onUpdate() {
 }
 
 void PlayerHealth::ReceiveDamage() {
-    if (invicibleTimer > 0) return;
+    if (invicibleTimer > 0 || hidden()) return;
     currentHealth = saturatingAdd(currentHealth, -1);
     OnReceiveDamage.fire();
     if (currentHealth > 0) {
@@ -47,6 +47,7 @@ void PlayerHealth::Heal() {
 }
 
 void PlayerHealth::Die() {
+    if (hidden()) return;
     if (deathEffect) scene().instantiate(deathEffect, object().position(), object().rotation());
     if (AudioManager::instance) AudioManager::instance->PlaySFX(SoundSlot::Death);
     DataManager::SetLifesCount(saturatingAdd(DataManager::GetLifesCount(), -1));
@@ -57,6 +58,12 @@ void PlayerHealth::Die() {
         level->RespawnPlayer();
     else
         level->LostLevel();
+}
+
+bool PlayerHealth::hidden() const {
+    // A respawn hides the player in the frame of its death; contacts of that same physics step
+    // are still delivered afterwards and must not kill it again.
+    return !object().activeInHierarchy();
 }
 
 void PlayerHealth::setAlpha(float a) {

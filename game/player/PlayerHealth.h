@@ -11,7 +11,8 @@ namespace gemhop {
 
 // The player's hit points, counted in half hearts. A hit costs one point and leaves the player
 // briefly invincible and see-through; reaching 0 points, or a kill zone, is a death, which
-// spends a stored life and hands over to the level manager.
+// spends a stored life and hands over to the level manager. Nothing reaches the player while a
+// respawn hides it.
 class PlayerHealth : public gh::Component {
   public:
     static inline PlayerHealth* instance = nullptr;
@@ -36,6 +37,7 @@ class PlayerHealth : public gh::Component {
     static void registerType(gh::Registry& r);
 
   private:
+    bool hidden() const;
     void setAlpha(float a);
 
     gh::SpriteRenderer* _sr = nullptr;

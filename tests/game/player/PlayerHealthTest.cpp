@@ -115,6 +115,19 @@ TEST_F(PlayerHealthTest, AKillZoneKillsAnInvinciblePlayerAndLeavesItsHealth) {
     EXPECT_FALSE(player().activeSelf());
 }
 
+// Two colliders in a kill zone, or a kill zone and thorns, report in the same physics step:
+// the first death hides the player and the rest find nobody.
+TEST_F(PlayerHealthTest, NothingReachesAPlayerHiddenForItsRespawn) {
+    start();
+    health().Die();
+    health().Die();
+    health().ReceiveDamage();
+    EXPECT_EQ(DataManager::GetLifesCount(), 2);
+    EXPECT_EQ(health().currentHealth, 6);
+    EXPECT_EQ(slotsPlayed(), std::vector<int>{SoundSlot::Death});
+    EXPECT_EQ(level().runningRoutines(), 1u);
+}
+
 TEST_F(PlayerHealthTest, DeathsWithoutLivesGoOnCountingDownAndHoldAtTheIntRange) {
     for (const auto& [lives, after] : {std::pair{0, -2}, std::pair{INT_MIN, INT_MIN}}) {
         start({}, lives);
