@@ -195,7 +195,7 @@ TEST(Level1, ThePauseScreenWorksFromTheKeyboard) {
     l.runTo(1.55);
     EXPECT_EQ(focused(), "resume") << "each opening starts at Resume";
     l.runTo(1.8);
-    EXPECT_TRUE(l.rt->log().contains("scenes/WorldMap.json")) << "Return pressed Level select";
+    EXPECT_EQ(l.rt.scene().name(), "WorldMap") << "Return pressed Level select";
 }
 
 TEST(Level1, TheProgramRunsTheLevelHeadlessAndDumpsWhatHappened) {
