@@ -27,8 +27,6 @@ LocalAdsService::LocalAdsService(Runtime& runtime, Mode mode, Timing timing)
     if (auto it = project.find("adPanel"); it != project.end()) {
         if (!it->is_string()) throw DataError("project.json: adPanel: expected a template path");
         panelTemplate_ = it->get<std::string>();
-        if (!runtime.content().exists(panelTemplate_))
-            throw DataError("project.json: adPanel: no template \"" + panelTemplate_ + "\"");
     }
 }
 
@@ -131,12 +129,8 @@ void LocalAdsService::beginFrame() {
 void LocalAdsService::openPanel() {
     Scene* scene = runtime_->scene();
     if (panelTemplate_.empty() || !scene || panel_) return;
-    try {
-        panel_ = &scene->instantiate(panelTemplate_, Vec3{}, Vec3{});
-    } catch (const DataError& e) {
-        // Checked with the rest of the content; the advertisement plays on unseen.
-        runtime_->log().error(std::string("ads: ") + e.what());
-    }
+    // A template that does not load is logged by the loader; the advertisement plays unseen.
+    panel_ = &scene->instantiate(panelTemplate_, Vec3{}, Vec3{});
 }
 
 void LocalAdsService::closePanel() {

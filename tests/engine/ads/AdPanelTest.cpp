@@ -135,7 +135,7 @@ TEST(AdPanel, KeysSkipOnlyOnceAllowedAndThePanelFollowsANewScene) {
     EXPECT_EQ(c.ads->panel(), nullptr);
 }
 
-TEST(AdPanel, TheProjectNamesAPanelThatExistsOrNone) {
+TEST(AdPanel, APanelThatIsNotThereLeavesTheAdvertisementUnseen) {
     namespace fs = std::filesystem;
     std::string pattern = (fs::path(testing::TempDir()) / "gh_ads_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -144,17 +144,16 @@ TEST(AdPanel, TheProjectNamesAPanelThatExistsOrNone) {
         std::ofstream(dir / "project.json") << json;
         return std::make_unique<test::TestRuntime>(nullptr, dir.string());
     };
-    for (const char* bad : {R"({"adPanel": 5})", R"({"adPanel": "templates/ui/none.json"})"}) {
-        try {
-            withProject(bad);
-            ADD_FAILURE() << bad << " was taken";
-        } catch (const DataError& e) {
-            EXPECT_NE(std::string(e.what()).find("project.json: adPanel"), std::string::npos)
-                << e.what();
-        }
+    try {
+        withProject(R"({"adPanel": 5})");
+        ADD_FAILURE() << "a number was taken for a path";
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("project.json: adPanel"), std::string::npos)
+            << e.what();
     }
-    // None named: advertisements play unseen, and still end.
-    auto rt = withProject("{}");
+    // A panel that is not there, as in a test's own content folder: the loader says so, and
+    // advertisements play unseen and still end.
+    auto rt = withProject(R"({"adPanel": "templates/ui/none.json"})");
     (*rt).load(R"({"objects": []})");
     auto& ads = dynamic_cast<LocalAdsService&>(*(*rt)->service<AdsService>());
     ads.setTiming(kShortAd);
@@ -162,7 +161,8 @@ TEST(AdPanel, TheProjectNamesAPanelThatExistsOrNone) {
     ads.show();
     rt->frames(2, kFrame);
     EXPECT_TRUE(ads.showing());
-    EXPECT_EQ(ads.panel(), nullptr);
+    EXPECT_TRUE(!ads.panel() || !ads.panel()->getComponent<AdPanel>());
+    EXPECT_TRUE((*rt)->log().contains("templates/ui/none.json"));
     rt->frames(int(kShortAd.adSeconds / kFrame) + 2, kFrame);
     EXPECT_FALSE(ads.showing());
     rt.reset();
