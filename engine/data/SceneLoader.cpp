@@ -155,6 +155,7 @@ class Loader final : public LoadContext {
         const TypeInfo* type;
         Scope scope;
         std::string objectPath;
+        const SceneObject* owner;
     };
 
     unsigned readCount() { return readCounts_[reading_]; }
@@ -331,16 +332,16 @@ class Loader final : public LoadContext {
                 fail("unknown component type \"" + typeName + "\"");
             component_ = typeName;
             // A placement's component of a type the template already has overrides its fields.
+            // So does one on a child of the template that the placement names (mergeChild).
             void* self = nullptr;
-            if (scope.root != &o)
-                for (auto& c : created_)
-                    if (c.type == type && c.scope.root == &o) self = c.self;
+            for (auto& c : created_)
+                if (c.type == type && c.owner == &o && c.scope.root != scope.root) self = c.self;
             if (!self) {
                 if (!type->makeComponent)
                     fail("component type \"" + typeName + "\" cannot be created from data");
                 Component& c = o.attach(type->makeComponent(), type);
                 self = type->castComponent(&c);
-                created_.push_back({self, type, scope, o.idPath()});
+                created_.push_back({self, type, scope, o.idPath(), &o});
             }
             for (auto& [key, value] : cj.items()) {
                 if (key == "type") continue;
@@ -367,6 +368,29 @@ class Loader final : public LoadContext {
         component_.clear();
     }
 
+    static SceneObject* templateChild(const std::vector<SceneObject*>& fromTemplate,
+                                      const Json& j) {
+        if (!j.is_object() || j.contains("template")) return nullptr;
+        auto id = j.find("id");
+        if (id == j.end() || !id->is_string()) return nullptr;
+        for (SceneObject* c : fromTemplate)
+            if (c->id() == id->get<std::string>()) return c;
+        return nullptr;
+    }
+
+    // A placement's entry for a child of its template: its keys, components (merged into the
+    // child's of the same type) and children (added, or merged alike), in the placing file's
+    // scope, so a level can wire a button deep inside a template to its own objects.
+    void mergeChild(SceneObject& child, const Json& j, const Scope& scope, int depth) {
+        objectPath_ = child.idPath();
+        component_.clear();
+        for (auto& [k, v] : j.items())
+            if (!isObjectKey(k)) fail("unknown key \"" + k + "\" in an object");
+        readHeader(j, child);
+        readComponents(child, j, scope);
+        readChildren(child, j, scope, depth);
+    }
+
     void readChildren(SceneObject& o, const Json& j, const Scope& scope, int depth) {
         auto it = j.find("children");
         if (it == j.end()) return;
@@ -376,11 +400,17 @@ class Loader final : public LoadContext {
         if (!it->is_array()) fail("\"children\" must be an array");
         if (++nesting_ > kMaxObjectDepth)
             fail("objects nest more than " + std::to_string(kMaxObjectDepth) + " levels deep");
+        // Children already there came from the template this list places: an entry naming one
+        // of them adds to it instead of making another.
+        const std::vector<SceneObject*> fromTemplate = o.children();
         std::set<std::string> ids;
-        for (auto* c : o.children()) ids.insert(c->id());
+        for (auto* c : fromTemplate) ids.insert(c->id());
         for (auto& cj : *it) {
             scope_ = scope;
-            buildEntry(cj, &o, ids, depth);
+            if (SceneObject* c = templateChild(fromTemplate, cj))
+                mergeChild(*c, cj, scope, depth);
+            else
+                buildEntry(cj, &o, ids, depth);
         }
         --nesting_;
         objectPath_ = o.idPath();

@@ -19,8 +19,14 @@ namespace gh {
 // References "#a/b" name objects by id path: from the scene's top level in a scene file, from
 // the template's root in a template file ("#" alone is the root). A placement of a template
 // overrides the root's keys; its components merge into the root's component of the same
-// type (or are added), and its children are added. Every error names the file, the object's
-// id path, the component and the field; nothing of a failed load is kept.
+// type (or are added), and its children are added, except that an entry with the id of one
+// of the template's children (and no "template") does the same to that child, and so on down:
+//   { "template": "templates/ui/offer.json",
+//     "children": [ { "id": "panel", "children": [ { "id": "cancel", "components": [
+//         { "type": "Button", "OnClick": [ { "target": "#level", "call": "Level.Lose" } ] } ] } ] }
+//         ] }
+// Everything a placement adds is read in the placing file's scope. Every error names the
+// file, the object's id path, the component and the field; nothing of a failed load is kept.
 class SceneLoader {
   public:
     // Installs the loader on a runtime: scenes by name from "scenes/<name>.json", templates,

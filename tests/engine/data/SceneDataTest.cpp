@@ -342,6 +342,46 @@ TEST(SceneData, APlacementReplacesTheTemplatesReferencesWhateverTheirLength) {
     EXPECT_EQ(shorter->door.get(), nullptr);  // the placement's null wins
 }
 
+TEST(SceneData, APlacementAddsToTheChildrenOfItsTemplatesByIdInItsOwnScope) {
+    ContentDir content("data-tpl-children");
+    // A button deep inside a panel template, which a dialog template places in turn.
+    content.write("templates/panel.json", R"({"id": "panel", "components": [{"type": "Door"}],
+        "children": [{"id": "row", "children": [{"id": "ok", "components": [{"type": "Switch",
+          "required": "#", "OnPress": [{"target": "#", "call": "Door.Open"}]}]}]}]})");
+    content.write("templates/dialog.json", R"({"id": "dialog", "children": [
+        {"template": "templates/panel.json", "children": [{"id": "row", "children": [
+          {"id": "ok", "components": [{"type": "Switch", "dir": 1}]}]}]}]})");
+    test::TestRuntime rt(registerTestTypes, content.dir.string());
+    rt.load(R"({"objects": [{"id": "level", "components": [{"type": "Door"}]},
+      {"template": "templates/dialog.json", "children": [{"id": "panel", "children": [
+        {"id": "row", "active": false, "children": [
+          {"id": "ok", "components": [{"type": "Switch", "OnPress": [
+            {"target": "#dialog/panel", "call": "Door.Open"}, {"target": "#level", "call": "Door.Open"}]}]},
+          {"id": "extra"}]}]}]}]})");
+    SceneObject& ok = rt.object("dialog/panel/row/ok");
+    ASSERT_EQ(ok.components().size(), 1u) << "merged, not added";
+    auto* sw = ok.getComponent<Switch>();
+    EXPECT_EQ(sw->dir, Dir::down) << "the dialog's own addition is kept";
+    EXPECT_EQ(sw->required.get(), &rt.object("dialog/panel")) << "the panel's link is kept";
+    sw->OnPress.fire();
+    EXPECT_EQ(rt.object("dialog/panel").getComponent<Door>()->opened, 1);
+    EXPECT_EQ(rt.object("level").getComponent<Door>()->opened, 1) << "reached from the scene";
+    EXPECT_FALSE(rt.object("dialog/panel/row").activeSelf());
+    EXPECT_EQ(rt.object("dialog/panel/row").children().size(), 2u);
+    EXPECT_NE(rt.scene().findByPath("dialog/panel/row/extra"), nullptr);
+
+    // An entry that names a template's child but places a template is a second object.
+    try {
+        rt.load(R"({"objects": [{"template": "templates/panel.json", "children": [
+          {"id": "row", "template": "templates/panel.json"}]}]})");
+        ADD_FAILURE() << "loaded";
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("two objects with the id \"row\" under 'panel'"),
+                  std::string::npos)
+            << e.what();
+    }
+}
+
 TEST(SceneData, LoadingAMissingSceneAtRunTimeKeepsTheCurrentOne) {
     test::TestRuntime rt(registerTestTypes);
     rt.load(R"({"objects": [{"id": "a"}]})", "Here");
