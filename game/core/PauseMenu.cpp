@@ -1,8 +1,10 @@
 #include "game/core/PauseMenu.h"
 
 #include "engine/core/Runtime.h"
+#include "engine/core/Scene.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/input/Input.h"
+#include "engine/ui/UISystem.h"
 
 namespace gemhop {
 
@@ -10,7 +12,10 @@ void PauseMenu::onUpdate() {
     // Runs whatever the time scale, so the key still resumes a paused game.
     gh::Input* input = runtime().service<gh::Input>();
     if (!input) return;
-    if (input->keyDown("Escape")) PauseUnpause();
+    // A menu opened from the pause screen (the options) takes Escape back to the pause screen.
+    auto* ui = scene().findSystem<gh::UISystem>();
+    const bool innerMenu = _isPaused && pauseScreen && ui && !ui->shortcutAllowed(*pauseScreen);
+    if (input->keyDown("Escape") && !innerMenu) PauseUnpause();
     if (input->lostFocusThisFrame() && !_isPaused) PauseUnpause();
 }
 

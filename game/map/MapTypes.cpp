@@ -9,6 +9,7 @@
 #include "game/map/ManagerLevelSelect.h"
 #include "game/map/MapPoint.h"
 #include "game/map/MapPointLook.h"
+#include "game/map/OptionsMenu.h"
 #include "game/map/PlayerLevelSelect.h"
 #include "game/map/UIControllerLevelSelect.h"
 
@@ -26,6 +27,7 @@ void registerMapTypes(gh::Registry& registry) {
     PlayerLevelSelect::registerType(registry);
     CameraLevelSelect::registerType(registry);
     MapPointLook::registerType(registry);
+    OptionsMenu::registerType(registry);
 }
 
 }  // namespace gemhop

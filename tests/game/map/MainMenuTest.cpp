@@ -116,3 +116,14 @@ TEST(MainMenu, ContinueKeepsTheProgressAndQuitAsksTheProgramToEnd) {
     menu(rt).QuitGame();
     EXPECT_TRUE(rt->quitRequested());
 }
+
+TEST(MainMenu, TheTitleScreensContinueFollowsTheFirstLevelsCompletion) {
+    for (const bool completed : {false, true}) {
+        gemhop::test::GameTestRuntime rt;
+        if (completed) rt.store().setInt("Level1_unlocked", 1);
+        rt.loadContentScene("Title");
+        rt.frames(1);
+        EXPECT_EQ(rt.object("canvas/menu/continue").activeSelf(), completed);
+        EXPECT_TRUE(rt.object("canvas/menu/newGame").activeSelf());
+    }
+}
