@@ -47,8 +47,6 @@ struct FlowContent {
             for (std::string ext : {".sheet.json", ".png"})
                 fs::copy_file(built / "art" / (sheet + ext), dir / "art" / (sheet + ext));
         write("templates/effects/poof.json", R"({"id": "poof"})");
-        // The project names the stand-in advertisement; these tests never show one.
-        write("templates/ui/adPanel.json", R"({"id": "adPanel"})");
         write("scenes/Next.json", R"({"objects": []})");
         write("scenes/WorldMap.json", R"({"objects": []})");
     }
