@@ -48,7 +48,12 @@ const char* kLevel = R"({"objects": [
   {"template": "templates/player/player.json", "position": [0, 0]},
   {"template": "templates/level/levelFlow.json", "components": [
      {"type": "LevelManager", "levelToLoad": "Next"}]},
+  {"template": "templates/level/gem.json", "id": "gem", "position": [6, 0.6]},
+  {"template": "templates/level/thorns.json", "id": "thorns", "position": [12, 0]},
+  {"template": "templates/level/heart.json", "id": "heart", "position": [18, 0.6]},
   {"template": "templates/level/checkpoint.json", "id": "checkpoint", "position": [24, 0, 1]},
+  {"template": "templates/level/doubleJump.json", "id": "doubleJump", "position": [30, 0.6]},
+  {"template": "templates/level/killZone.json", "id": "pit", "position": [36, 1]},
   {"template": "templates/level/levelExit.json", "id": "exit", "position": [48, 0]},
   {"template": "templates/ui/levelCanvas.json", "components": [
      {"type": "PauseMenu", "levelSelect": "WorldMap", "mainMenu": "Title"}]}
@@ -94,6 +99,28 @@ struct Level {
 using level_content::kDt;
 using level_content::Level;
 
+TEST(LevelTemplates, AGemCountsOnceOnTheHudAndSparkles) {
+    Level level;
+    EXPECT_EQ(level.text("canvas/hud/gems/count"), "0");
+    level.walkTo(6);
+    EXPECT_EQ(LevelManager::instance->gemsCollected, 1);
+    EXPECT_EQ(level.text("canvas/hud/gems/count"), "1");
+    EXPECT_FALSE(level.exists("gem"));
+    EXPECT_TRUE(level.exists("gemSparkle"));
+}
+
+TEST(LevelTemplates, ThornsCostHalfAHeartAndAHeartGivesItBack) {
+    Level level;
+    level.walkTo(12);
+    EXPECT_EQ(PlayerHealth::instance->currentHealth, 7);
+    EXPECT_EQ(level.hearts(), "FFFH");
+    level.walkTo(18);
+    EXPECT_EQ(PlayerHealth::instance->currentHealth, 8);
+    EXPECT_EQ(level.hearts(), "FFFF");
+    EXPECT_FALSE(level.exists("heart"));
+    EXPECT_TRUE(level.exists("heartSparkle"));
+}
+
 TEST(LevelTemplates, ACheckpointLightsWithSparksAndTheRespawnComesBackToIt) {
     Level level;
     level.walkTo(24);
@@ -104,7 +131,7 @@ TEST(LevelTemplates, ACheckpointLightsWithSparksAndTheRespawnComesBackToIt) {
     const Vec3 spawn = gemhop::CheckpointController::instance->spawnPoint;
     EXPECT_EQ(spawn, (Vec3{24, 0, 1}));
 
-    PlayerHealth::instance->Die();
+    level.walkTo(36);  // into the pit
     EXPECT_EQ(level.rt.store().getInt("Lifes"), 2);
     EXPECT_EQ(level.text("canvas/hud/lives/count"), "2");
     EXPECT_TRUE(level.exists("playerDeath"));
@@ -116,6 +143,18 @@ TEST(LevelTemplates, ACheckpointLightsWithSparksAndTheRespawnComesBackToIt) {
     EXPECT_NEAR(at.y, spawn.y, 0.01f);
     EXPECT_EQ(at.z, spawn.z);
     EXPECT_EQ(level.hearts(), "FFFF");
+}
+
+TEST(LevelTemplates, TheWingedBootGrantsTheDoubleJumpAndVanishesInASparkle) {
+    Level level;
+    level.walkTo(30);
+    EXPECT_EQ(level.rt.store().getInt("DoubleJump"), 1);
+    EXPECT_TRUE(gemhop::PlayerController::instance->enableDoubleJump);
+    EXPECT_FALSE(level.rt.object("doubleJump/boot").activeSelf());
+    EXPECT_TRUE(level.rt.object("doubleJump/sparkle").activeSelf());
+    level.rt.frames(60, kDt);
+    EXPECT_FALSE(level.exists("doubleJump/sparkle"));
+    EXPECT_TRUE(level.exists("doubleJump")) << "the area stays; only its look goes";
 }
 
 TEST(LevelTemplates, TheExitShowsTheCompleteBannerAndFadesOut) {
