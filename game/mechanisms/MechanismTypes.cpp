@@ -1,9 +1,16 @@
 #include "game/mechanisms/MechanismTypes.h"
 
+#include "game/mechanisms/BouncePad.h"
 #include "game/mechanisms/Condition.h"
 #include "game/mechanisms/ConditionStoredFlag.h"
+#include "game/mechanisms/MoveObject.h"
+#include "game/mechanisms/MoveObjectSequence.h"
 #include "game/mechanisms/MovingPlatform.h"
+#include "game/mechanisms/PlaftormSwitch.h"
+#include "game/mechanisms/Rotate.h"
 #include "game/mechanisms/Trigger.h"
+#include "game/mechanisms/cutScene.h"
+#include "game/mechanisms/cutSceneTrigger.h"
 
 namespace gemhop {
 
@@ -12,6 +19,13 @@ void registerMechanismTypes(gh::Registry& registry) {
     Condition::registerType(registry);
     ConditionStoredFlag::registerType(registry);
     Trigger::registerType(registry);
+    cutSceneTrigger::registerType(registry);
+    cutScene::registerType(registry);
+    MoveObject::registerType(registry);
+    MoveObjectSequence::registerType(registry);
+    PlaftormSwitch::registerType(registry);
+    Rotate::registerType(registry);
+    BouncePad::registerType(registry);
 }
 
 }  // namespace gemhop

@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/Log.h"
+#include "engine/core/TypeBuilder.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/store/SettingsStore.h"
+#include "game/GameTypes.h"
+#include "game/camera/CameraController.h"
+#include "game/mechanisms/cutScene.h"
+#include "game/mechanisms/cutSceneTrigger.h"
+#include "game/player/PlayerController.h"
+#include "tests/support/TestRuntime.h"
+
+using namespace gh;
+using gemhop::CameraController;
+using gemhop::cutSceneTrigger;
+using gemhop::PlayerController;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 50;
+
+// Notes what the lists call, with the scene time of each call.
+struct Script : Component {
+    std::vector<std::string> calls;
+    std::vector<double> times;
+    void Note(std::string what) {
+        calls.push_back(what);
+        times.push_back(scene().clock().time);
+    }
+};
+
+gh::GameHooks scriptHooks() {
+    gh::GameHooks hooks = gemhop::gameHooks();
+    hooks.registerTypes = [](Registry& r) {
+        gemhop::registerAll(r);
+        r.component<Script>("Script").op("Note", &Script::Note);
+    };
+    return hooks;
+}
+
+struct Stage {
+    test::TestRuntime rt{scriptHooks(), GEMHOP_BUILT_CONTENT, 1, {}};
+    explicit Stage(const std::string& objects) {
+        rt->log().setEcho(false);
+        rt.load(R"({"objects": [{"id": "script", "components": [{"type": "Script"}]}, )" + objects +
+                "]}");
+        rt.frames(1, kFrame);
+    }
+    Script& script() { return *rt.object("script").getComponent<Script>(); }
+    Vec3 at(const char* id) { return rt.object(id).position(); }
+    void runUntilCalled(size_t n) {
+        for (int i = 0; i < 1000 && script().calls.size() < n; ++i) rt.frames(1, kFrame);
+    }
+};
+
+// The player on a floor, the level camera following it, a gate far away and a cut scene that
+// pans there; `action` is the cut scene's Action list.
+std::string cutSceneStage(float timeBeforeActions, float actionTime) {
+    return R"({"id": "floor", "layer": "Ground", "position": [0, -0.5], "components": [
+                {"type": "BoxCollider", "size": [200, 1]}]},
+              {"template": "templates/player/player.json", "position": [2, 0]},
+              {"id": "far"}, {"id": "middle"},
+              {"template": "templates/camera/levelCamera.json", "position": [2, 4, -10],
+               "components": [{"type": "CameraController", "target": "#player",
+                 "farBackground": "#far", "middleBackground": "#middle",
+                 "minHeight": 4, "maxHeight": 20}]},
+              {"id": "gate", "position": [30, 9, 3]},
+              {"id": "show", "components": [{"type": "cutScene", "target": "#gate",
+                 "timeBeforeActions": )" +
+           std::to_string(timeBeforeActions) + R"(, "actionTime": )" + std::to_string(actionTime) +
+           R"(, "Action": [{"target": "#script", "call": "Script.Note", "args": ["action"]}]}]})";
+}
+
+}  // namespace
+
+TEST(cutScene, FreezesThePlayerPansToTheTargetFiresThereAndHandsBack) {
+    struct Case {
+        float before, action;
+    };
+    for (const Case c : {Case{0, 0.5f}, Case{1.5f, 2}}) {
+        Stage s(cutSceneStage(c.before, c.action));
+        const double start = s.rt.scene().clock().time;
+        const Vec3 camStart = s.at("camera");
+        auto& player = *PlayerController::instance;
+        auto& camera = *CameraController::instance;
+        s.rt.object("player").getComponent<RigidBody>()->setVelocity({5, 0});
+        s.rt.object("show").getComponent<gemhop::cutScene>()->Execute();
+        EXPECT_TRUE(player.stopInput);
+        EXPECT_TRUE(camera.stopFollow);
+        EXPECT_EQ(s.rt.object("player").getComponent<RigidBody>()->velocity(), (Vec2{0, 0}));
+        if (c.before > 0) {
+            s.rt.frames(static_cast<int>(c.before / kFrame) - 1, kFrame);
+            EXPECT_EQ(s.at("camera"), camStart) << "the pan waits timeBeforeActions";
+        }
+        s.runUntilCalled(1);
+        ASSERT_EQ(s.script().calls.size(), 1u);
+        const double fired = s.script().times[0] - start;
+        EXPECT_GE(fired, c.before + 3 - 1e-6);
+        EXPECT_LT(fired, c.before + 3 + kFrame + 1e-6) << "the first frame after the pan";
+        EXPECT_NEAR(s.at("camera").x, 30, 1e-3);
+        EXPECT_NEAR(s.at("camera").y, 9, 1e-3);
+        EXPECT_FLOAT_EQ(s.at("camera").z, -10);
+        EXPECT_TRUE(player.stopInput);
+        // The player is moved while the camera stays: the way back goes to where it is now.
+        s.rt.object("player").setPosition({12, 0, 0});
+        s.rt.frames(static_cast<int>((c.action + 4) / kFrame) - 2, kFrame);
+        EXPECT_TRUE(player.stopInput) << "still in the return pan";
+        EXPECT_TRUE(camera.stopFollow);
+        // Each of the two waits ends on the first frame past it.
+        for (int i = 0; i < 4 && player.stopInput; ++i) s.rt.frames(1, kFrame);
+        const double handedBack = s.rt.scene().clock().time - start;
+        EXPECT_GE(handedBack, fired + c.action + 4 - 1e-6);
+        EXPECT_LT(handedBack, fired + c.action + 4 + 2 * kFrame + 1e-4);
+        EXPECT_FALSE(player.stopInput);
+        EXPECT_FALSE(camera.stopFollow);
+        EXPECT_NEAR(s.at("camera").x, 12, 1e-3);
+        EXPECT_NEAR(s.at("camera").y, 4, 1e-3) << "back within the height band";
+        EXPECT_EQ(s.rt->log().count("fail"), 0u);
+    }
+}
+
+TEST(cutScene, APausedGameHoldsTheCutScene) {
+    Stage s(cutSceneStage(0, 0));
+    s.rt.object("show").getComponent<gemhop::cutScene>()->Execute();
+    s.rt.frames(50, kFrame);
+    s.rt->setTimeScale(0);
+    s.rt.frames(500, kFrame);
+    EXPECT_TRUE(s.script().calls.empty());
+    EXPECT_TRUE(PlayerController::instance->stopInput);
+    s.rt->setTimeScale(1);
+    s.runUntilCalled(1);
+    EXPECT_EQ(s.script().calls.size(), 1u);
+}
+
+TEST(cutSceneTrigger, FiresOnceForThePlayerAndReportsEveryFailedTestWhoeverEnters) {
+    // One stored-flag condition on "Gate"; `armed` false means the trigger starts spent.
+    auto stage = [](bool armed) {
+        return R"({"id": "flag", "components": [{"type": "ConditionStoredFlag", "keyName": "Gate"}]},
+                  {"id": "area", "layer": "Trigger", "components": [
+                    {"type": "BoxCollider", "isTrigger": true, "size": [4, 4]},
+                    {"type": "cutSceneTrigger", "conditions": ["#flag"], "haveTriggered": )" +
+               std::string(armed ? "false" : "true") + R"(,
+                     "OnEnter": [{"target": "#script", "call": "Script.Note", "args": ["enter"]}],
+                     "OnFailCondition": [{"target": "#script", "call": "Script.Note", "args": ["fail"]}]}]},
+                  {"id": "player", "tag": "Player", "layer": "Player", "position": [10, 0],
+                   "components": [{"type": "RigidBody", "gravityScale": 0},
+                                  {"type": "BoxCollider", "size": [1, 1]}]},
+                  {"id": "enemy", "tag": "Enemy", "layer": "Enemy", "position": [-10, 0],
+                   "components": [{"type": "RigidBody", "gravityScale": 0},
+                                  {"type": "BoxCollider", "size": [1, 1]}]})";
+    };
+    using Calls = std::vector<std::string>;
+    struct Step {
+        const char* who;
+        int flag;
+    };
+    struct Case {
+        bool armed;
+        std::vector<Step> visits;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {true, {{"player", 0}, {"enemy", 0}, {"player", 0}}, {"fail", "fail", "fail"}},
+        {true, {{"enemy", 1}, {"player", 1}, {"player", 1}, {"enemy", 0}}, {"enter"}},
+        {true, {{"player", 0}, {"player", 1}}, {"fail", "enter"}},
+        {false, {{"player", 0}, {"player", 1}}, {}},
+    };
+    for (const Case& c : cases) {
+        Stage s(stage(c.armed));
+        for (const Step& step : c.visits) {
+            s.rt.store().setInt("Gate", step.flag);
+            const Vec3 home = s.at(step.who);
+            s.rt.object(step.who).setPosition({0, 0, 0});
+            s.rt.frames(1, kFrame);
+            s.rt.object(step.who).setPosition(home);
+            s.rt.frames(1, kFrame);
+        }
+        EXPECT_EQ(s.script().calls, c.calls) << "armed " << c.armed;
+        EXPECT_EQ(s.rt.object("area").getComponent<cutSceneTrigger>()->haveTriggered,
+                  (!c.calls.empty() && c.calls.back() == "enter") || !c.armed);
+    }
+}
