@@ -156,11 +156,13 @@ TEST_F(PickupRig, APitKillsEvenAnInvinciblePlayer) {
     EXPECT_FALSE(player().activeSelf()) << "the respawn has begun";
 }
 
-TEST_F(PickupRig, APitOnTheLastLifeLeavesThePlayerInPlay) {
+TEST_F(PickupRig, APitOnTheLastLifeOpensTheOfferAndLeavesThePlayerInPlay) {
     start(/*lives=*/1);
+    ASSERT_FALSE(rt.object("offer/panel").activeSelf());
     stepTo(15);
     EXPECT_EQ(DataManager::GetLifesCount(), 0);
     rt.frames(30, kFlowDt);
+    EXPECT_TRUE(rt.object("offer/panel").activeSelf());
     EXPECT_TRUE(player().activeSelf());
 }
 
