@@ -41,8 +41,10 @@ void FixedJoystick::onStart() {
 }
 
 Vec2 FixedJoystick::raw() const {
-    if (isHeld()) return dragged_;
     Input* in = input();
+    // Under a full-screen advertisement a finger held from before steers nothing.
+    if (in && in->captured()) return {};
+    if (isHeld()) return dragged_;
     if (!in) return {};
     // The input script holds the stick at a horizontal position, as a finger would.
     if (auto scripted = in->scriptedJoystick()) return {std::clamp(*scripted, -1.0f, 1.0f), 0};

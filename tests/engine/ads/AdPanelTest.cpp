@@ -8,6 +8,7 @@
 #include "engine/ads/LocalAdsService.h"
 #include "engine/core/DataError.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/FixedJoystick.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -167,4 +168,25 @@ TEST(AdPanel, APanelThatIsNotThereLeavesTheAdvertisementUnseen) {
     EXPECT_FALSE(ads.showing());
     rt.reset();
     fs::remove_all(dir);
+}
+
+TEST(AdPanel, AFingerHeldOnTheJoystickSteersNothingUnderIt) {
+    test::TestRuntime rt;
+    rt.load(test::canvasScene(test::widget(
+        "stick", 100, 100, 200, 200, R"({ "type": "Image" }, { "type": "FixedJoystick" })",
+        R"({ "id": "handle", "components": [ { "type": "RectTransform", "size": [80, 80] } ] })")));
+    auto& ads = dynamic_cast<LocalAdsService&>(*rt->service<AdsService>());
+    ads.setTiming(kShortAd);
+    ads.initialize("1234567", false);
+    auto* stick = rt.object("ui/stick").getComponent<FixedJoystick>();
+    test::Pointers finger{*rt->service<Input>()};
+    finger.down(0, 250, 200);
+    rt.frames(1, kFrame);
+    ASSERT_NEAR(stick->Horizontal(), 0.5f, 1e-4);
+    ads.show();
+    rt.frames(1, kFrame);
+    EXPECT_EQ(stick->Horizontal(), 0);
+    rt.frames(int(kShortAd.adSeconds / kFrame) + 2, kFrame);
+    ASSERT_FALSE(ads.showing());
+    EXPECT_NEAR(stick->Horizontal(), 0.5f, 1e-4) << "the same finger steers again";
 }
