@@ -181,3 +181,43 @@ TEST(cutSceneTrigger, FiresOnceForThePlayerAndReportsEveryFailedTestWhoeverEnter
                   (!c.calls.empty() && c.calls.back() == "enter") || !c.armed);
     }
 }
+
+TEST(cutScene, TheTemplatesOpenAGateOnceWhenThePlayerWalksIn) {
+    Stage s(R"({"id": "floor", "layer": "Ground", "position": [0, -0.5], "components": [
+                 {"type": "BoxCollider", "size": [200, 1]}]},
+               {"template": "templates/player/player.json", "position": [2, 0]},
+               {"id": "far"}, {"id": "middle"},
+               {"template": "templates/camera/levelCamera.json", "position": [2, 4, -10],
+                "components": [{"type": "CameraController", "target": "#player",
+                  "farBackground": "#far", "middleBackground": "#middle",
+                  "minHeight": 4, "maxHeight": 20}]},
+               {"template": "templates/mechanisms/gate.json", "id": "gate", "position": [25, 0]},
+               {"template": "templates/mechanisms/cutScene.json", "id": "show",
+                "components": [{"type": "cutScene",
+                  "Action": [{"target": "#gate", "call": "MoveObject.Execute"}]}],
+                "children": [{"id": "focus", "position": [25, 6]}]},
+               {"template": "templates/mechanisms/cutSceneTrigger.json", "id": "entry",
+                "position": [8, 0], "components": [{"type": "cutSceneTrigger",
+                  "OnEnter": [{"target": "#show", "call": "cutScene.Execute"},
+                              {"target": "#script", "call": "Script.Note", "args": ["go"]}]}]})");
+    auto& player = *PlayerController::instance;
+    s.rt.object("player").setPosition({8, 0, 0});
+    s.rt.frames(5, kFrame);
+    EXPECT_TRUE(player.stopInput);
+    s.rt.frames(static_cast<int>(3.5f / kFrame), kFrame);  // the pan has arrived
+    EXPECT_NEAR(s.at("camera").x, 25, 1e-3);
+    EXPECT_NEAR(s.at("camera").y, 6, 1e-3);
+    s.rt.frames(static_cast<int>(2.2f / kFrame), kFrame);  // the gate has slid up
+    EXPECT_NEAR(s.at("gate").y, 3, 1e-3);
+    s.rt.frames(static_cast<int>(4.5f / kFrame), kFrame);
+    EXPECT_FALSE(player.stopInput);
+    EXPECT_NEAR(s.at("camera").x, 8, 1e-2) << "the camera is back on the player";
+    // Walking out and in again does nothing: the trigger is spent.
+    s.rt.object("player").setPosition({2, 0, 0});
+    s.rt.frames(2, kFrame);
+    s.rt.object("player").setPosition({8, 0, 0});
+    s.rt.frames(5, kFrame);
+    EXPECT_FALSE(player.stopInput);
+    EXPECT_NEAR(s.at("gate").y, 3, 1e-3);
+    EXPECT_EQ(s.script().calls, std::vector<std::string>{"go"});
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/TypeBuilder.h"
@@ -179,17 +181,15 @@ TEST(Rotate, SpinsAboutItsVerticalAxisOnGameTimeAndStaysWithinOneTurn) {
 
 TEST(BouncePad, ThrowsThePlayerAtExactlyItsSpeedKeepingTheHorizontalOne) {
     struct Case {
-        const char* speed;  // authored bounceSpeed, or none for the default
+        const char* speed;  // a bounceSpeed over the template's, or none
         float expected, fallSpeed;
     };
     const Case cases[] = {{"", 20, -15}, {R"(, "bounceSpeed": 7.5)", 7.5f, -3}};
     for (const Case& c : cases) {
         Fixture l(R"({"id": "tally", "components": [{"type": "PadTally"}]},
-                   {"id": "pad", "layer": "Trigger", "components": [
-                     {"type": "BoxCollider", "isTrigger": true, "size": [2, 0.5]},
-                     {"type": "SpriteRenderer", "sprite": "art/mechanisms.sheet.json#bouncepad_0"},
-                     {"type": "Animator", "controller": "anim/bouncePad.controller.json"},
-                     {"type": "BouncePad", "OnJump": [{"target": "#tally", "call": "PadTally.Jumped"}])" +
+                   {"template": "templates/mechanisms/bouncePad.json", "id": "pad",
+                    "components": [{"type": "BouncePad",
+                      "OnJump": [{"target": "#tally", "call": "PadTally.Jumped"}])" +
                   std::string(c.speed) + R"(}]},
                    {"template": "templates/player/player.json", "position": [0, 5]})");
         auto& player = *gemhop::PlayerController::instance;
@@ -202,6 +202,16 @@ TEST(BouncePad, ThrowsThePlayerAtExactlyItsSpeedKeepingTheHorizontalOne) {
         EXPECT_EQ(body.velocity().y, c.expected);
         EXPECT_EQ(body.velocity().x, 3);
         EXPECT_TRUE(l.get<Animator>("pad").isInState("bounce"));
+        if (c.expected == 20) {
+            // The template's pad reaches far higher than a jump from the ground (12 / s).
+            const float from = l.at("player").y;
+            float top = from;
+            for (int i = 0; i < 200 && body.velocity().y > 0; ++i) {
+                l.rt.frames(1, kStep);
+                top = std::max(top, l.at("player").y);
+            }
+            EXPECT_GT(top - from, 6);
+        }
     }
 }
 
