@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <regex>
 
 #include "engine/ads/LocalAdsService.h"
 #include "engine/core/SceneObject.h"
@@ -8,6 +9,7 @@
 #include "game/core/DataManager.h"
 #include "game/map/AdRewarded.h"
 #include "game/map/AdRewardedLife.h"
+#include "game/map/AdsGameId.h"
 #include "game/map/CanvasMoreLifes.h"
 #include "tests/support/game/GameTestRuntime.h"
 
@@ -162,6 +164,8 @@ TEST(MoreLifes, EveryListenerCountsAFinishedAdvertisement) {
     EXPECT_EQ(o.ads->shows(), 1);
     EXPECT_EQ(DataManager::GetLifesCount(), 5) << "both paying components add their lives";
     EXPECT_EQ(o.finished, 1);
+    EXPECT_EQ(o.ads->gameId(), gemhop::kAdsGameId) << "the build setting reaches the service";
+    EXPECT_TRUE(std::regex_match(o.ads->gameId(), std::regex("[0-9]{7}")));
     const Log& log = o.rt->log();
     for (const char* line : {"Ad Pronto", "Iniciou o Ad", "Recompensar"})
         EXPECT_GE(log.count(line), 1u) << line;
