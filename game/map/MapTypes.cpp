@@ -7,6 +7,7 @@
 #include "game/map/CanvasMoreLifes.h"
 #include "game/map/MainMenu.h"
 #include "game/map/ManagerLevelSelect.h"
+#include "game/map/MapMarkerLook.h"
 #include "game/map/MapPoint.h"
 #include "game/map/MapPointLook.h"
 #include "game/map/OptionsMenu.h"
@@ -27,6 +28,7 @@ void registerMapTypes(gh::Registry& registry) {
     PlayerLevelSelect::registerType(registry);
     CameraLevelSelect::registerType(registry);
     MapPointLook::registerType(registry);
+    MapMarkerLook::registerType(registry);
     OptionsMenu::registerType(registry);
 }
 

@@ -3,8 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/anim/Animator.h"
 #include "engine/audio/AudioService.h"
 #include "engine/input/Input.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "game/core/DataManager.h"
@@ -325,5 +327,33 @@ TEST(CameraLevelSelect, FollowsTheTargetInsideItsRectangle) {
         m.rt.object("marker").setPosition(c.target);
         m.rt.frames(1);
         EXPECT_EQ(m.rt.object("camera").position(), c.camera);
+    }
+}
+
+TEST(MapMarkerLook, WalksWhileMovingAndFacesTheWaySideways) {
+    gemhop::test::GameTestRuntime rt;
+    rt.load(R"({"objects": [{"id": "marker", "components": [
+        {"type": "MapMarkerLook", "sprite": "#marker", "animator": "#marker"},
+        {"type": "SpriteRenderer"}, {"type": "Animator", "controller": "anim/mapMarker.controller.json"}]}]})");
+    gh::SceneObject& m = rt.object("marker");
+    auto* sprite = m.getComponent<gh::SpriteRenderer>();
+    auto* animator = m.getComponent<gh::Animator>();
+    struct Step {
+        gh::Vec3 by;
+        bool moving, facingLeft;
+    };
+    const Step steps[] = {
+        {{0, 0, 0}, false, false}, {{-0.2f, 0, 0}, true, true},    {{0, 0.2f, 0}, true, true},
+        {{0, 0, 0}, false, true},  {{0.1f, 0.1f, 0}, true, false},
+    };
+    rt.frames(1);
+    for (const Step& s : steps) {
+        // The look reads the move after the frame's updates; the animator follows a frame on.
+        for (int i = 0; i < 2; ++i) {
+            m.translate(s.by);
+            rt.frames(1);
+        }
+        EXPECT_EQ(animator->isInState("walk"), s.moving);
+        EXPECT_EQ(sprite->flipX, s.facingLeft);
     }
 }
