@@ -1,0 +1,203 @@
+// Both levels as they ship, played from start to end with the input scripts of
+// content/scripts/: the checkpoints, a death in a pit and its respawn, and what a completed
+// run leaves in the store.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/store/SettingsStore.h"
+#include "game/core/DataManager.h"
+#include "game/core/LevelRecords.h"
+#include "game/level/CheckpointController.h"
+#include "game/level/LevelManager.h"
+#include "game/level/UIController.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerHealth.h"
+#include "tests/support/game/GameTestRuntime.h"
+
+using namespace gh;
+using gemhop::CheckpointController;
+using gemhop::LevelManager;
+using gemhop::PlayerHealth;
+namespace fs = std::filesystem;
+
+namespace playthrough {
+
+constexpr float kDt = 1.0f / 60;
+
+std::string readScript(const std::string& name) {
+    std::ifstream in(fs::path(GEMHOP_BUILT_CONTENT) / "scripts" / name);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The events of a script from `from` up to (not including) `until` seconds, moved later by
+// `shift`.
+std::string scriptPart(const std::string& text, double from, double until, double shift = 0) {
+    std::istringstream in(text);
+    std::ostringstream out;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        double t = 0;
+        if (line.empty() || line[0] == '#' || !(words >> t) || t < from || t >= until) continue;
+        std::string rest;
+        std::getline(words, rest);
+        out << t + shift << rest << "\n";
+    }
+    return out.str();
+}
+
+fs::path writeScript(const std::string& text) {
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::path file = fs::path(::testing::TempDir()) / ("playthrough-" + test + ".input");
+    std::ofstream(file) << text;
+    return file;
+}
+
+// A level of the built content after a new game, with a script playing from its first frame.
+struct Play {
+    gemhop::test::GameTestRuntime rt;
+    int frame = 0;
+
+    Play(const std::string& level, const std::string& script, int lives = 4)
+        : rt(GEMHOP_BUILT_CONTENT, 1, writeScript(script)) {
+        gemhop::LevelRecords::startNewGame(rt.store());
+        rt.store().setInt("Lifes", lives);
+        rt.loadContentScene(level);
+    }
+    double now() const { return frame * double(kDt); }
+    void step() {
+        rt.frames(1, kDt);
+        ++frame;
+    }
+    void runTo(double seconds) {
+        while (now() < seconds - 1e-9) step();
+    }
+    // Runs until `done` holds, at most until `limit`; the time it came, or -1.
+    template <class F>
+    double runUntil(double limit, F done) {
+        while (now() < limit - 1e-9) {
+            step();
+            if (done()) return now();
+        }
+        return -1;
+    }
+    const std::string& scene() { return rt.scene().name(); }
+    SceneObject& player() { return gemhop::PlayerController::instance->object(); }
+    std::set<std::string> keys() {
+        std::set<std::string> out;
+        for (const SettingsStore::Entry& e : rt.store().entries()) out.insert(e.key);
+        return out;
+    }
+    float fadeSpeed() { return gemhop::UIController::instance->fadeSpeed; }
+};
+
+}  // namespace playthrough
+
+using playthrough::Play;
+using playthrough::readScript;
+using playthrough::scriptPart;
+
+// The route of the shipped script: every checkpoint lights in turn, the double jump is taken
+// on the way, and the victory writes exactly the keys of a first completion before Level2.
+TEST(Playthrough, Level1ScriptFinishesTheLevelAndAFirstCompletionWritesItsKeys) {
+    Play p("Level1", readScript("level1.txt"));
+    const Vec3 start = p.player().position();
+    p.step();
+    EXPECT_EQ(CheckpointController::instance->spawnPoint, start) << "the start, until one lights";
+    std::vector<std::string> lit;
+    const double won = p.runUntil(60, [&] {
+        const Vec3 spawn = CheckpointController::instance->spawnPoint;
+        for (const char* cp : {"checkpoint1", "checkpoint2", "checkpoint3"})
+            if (spawn == p.rt.object(cp).position() && (lit.empty() || lit.back() != cp))
+                lit.push_back(cp);
+        return LevelManager::instance->levelWon();
+    });
+    ASSERT_GT(won, 0) << "reached the exit; the player is at x " << p.player().position().x;
+    EXPECT_EQ(lit, (std::vector<std::string>{"checkpoint1", "checkpoint2", "checkpoint3"}));
+    EXPECT_EQ(p.rt.store().getInt("Lifes"), 4) << "no death on the way";
+    EXPECT_EQ(PlayerHealth::instance->currentHealth, PlayerHealth::instance->maxHealth)
+        << "clear of the thorns";
+    EXPECT_TRUE(gemhop::DataManager::GetEnabledDoubleJump());
+    const int gems = LevelManager::instance->gemsCollected;
+    EXPECT_GE(gems, 15) << "the route passes most gems";
+
+    const float fade = p.fadeSpeed();
+    const double loaded = p.runUntil(won + 8, [&] { return p.scene() == "Level2"; });
+    ASSERT_GT(loaded, 0) << "victory loads levelToLoad";
+    EXPECT_EQ(p.keys(), (std::set<std::string>{"Gems", "Lifes", "DoubleJump", "Level1_unlocked",
+                                               "CurrentLevel", "Level1_gems", "Level1_time"}));
+    EXPECT_EQ(p.rt.store().getInt("Level1_unlocked"), 1);
+    EXPECT_EQ(p.rt.store().getString("CurrentLevel"), "Level1");
+    EXPECT_EQ(p.rt.store().getInt("Level1_gems"), gems);
+    EXPECT_EQ(p.rt.store().getInt("Gems"), gems);
+    EXPECT_NEAR(p.rt.store().getFloat("Level1_time"), won + 3.4 + 1 / fade + 0.2,
+                2 * playthrough::kDt);
+}
+
+// Two runs on one store: the first takes the two gems of the first plank; the second passes
+// under it and dawdles before the exit, so its gems and time are both worse.
+TEST(Playthrough, Level1SecondSlowerRunWithFewerGemsKeepsTheRecordsAndAddsItsGems) {
+    const std::string route = readScript("level1.txt");
+    constexpr double kSecond = 60;  // the second run starts here
+    const std::string script = scriptPart(route, 0, 2) + "2 jump\n" + scriptPart(route, 2, 1e9) +
+                               std::to_string(kSecond) + " release-all\n" +
+                               scriptPart(route, 0, 33, kSecond) + std::to_string(kSecond + 33) +
+                               " joystick 0\n" + std::to_string(kSecond + 36) + " joystick 1\n";
+    Play p("Level1", script);
+    ASSERT_GT(p.runUntil(kSecond - 1, [&] { return p.scene() == "Level2"; }), 0);
+    const int firstGems = p.rt.store().getInt("Level1_gems");
+    const float firstTime = p.rt.store().getFloat("Level1_time");
+    p.runTo(kSecond);
+    p.rt.loadContentScene("Level1");
+    const double won = p.runUntil(kSecond + 70, [&] { return LevelManager::instance->levelWon(); });
+    ASSERT_GT(won, 0) << "the player is at x " << p.player().position().x;
+    const int secondGems = LevelManager::instance->gemsCollected;
+    EXPECT_LT(secondGems, firstGems);
+    ASSERT_GT(p.runUntil(won + 8, [&] { return p.scene() == "Level2"; }), 0);
+    EXPECT_EQ(p.rt.store().getInt("Level1_gems"), firstGems);
+    EXPECT_EQ(p.rt.store().getFloat("Level1_time"), firstTime);
+    EXPECT_EQ(p.rt.store().getInt("Gems"), firstGems + secondGems);
+    EXPECT_EQ(p.rt.store().getString("CurrentLevel"), "Level1");
+    EXPECT_EQ(p.rt.store().getInt("Level1_unlocked"), 1);
+}
+
+// Through the thorns instead of over them (one heart lost), past the first checkpoint and
+// straight into the third pit: the player reappears at the checkpoint, healed.
+TEST(Playthrough, Level1DeathInAPitRespawnsAtTheCheckpointWithFullHealth) {
+    Play p("Level1", scriptPart(readScript("level1.txt"), 0, 11));
+    PlayerHealth& health = *PlayerHealth::instance;
+    const double hurt = p.runUntil(13, [&] { return health.currentHealth < health.maxHealth; });
+    ASSERT_GT(hurt, 0) << "the thorns hurt";
+    EXPECT_EQ(health.currentHealth, health.maxHealth - 1);
+    EXPECT_EQ(CheckpointController::instance->spawnPoint, p.rt.object("checkpoint1").position());
+    const double died = p.runUntil(16, [&] { return !p.player().activeSelf(); });
+    ASSERT_GT(died, 0) << "fell into the pit";
+    EXPECT_LT(p.player().position().x, p.rt.object("checkpoint2").position().x);
+    EXPECT_EQ(p.rt.store().getInt("Lifes"), 3);
+    const double back = p.runUntil(died + 5, [&] { return p.player().activeSelf(); });
+    EXPECT_NEAR(back - died, LevelManager::instance->timeToRespawn + 0.2, 1.5 * playthrough::kDt);
+    EXPECT_EQ(p.player().position(), p.rt.object("checkpoint1").position());
+    EXPECT_EQ(health.currentHealth, health.maxHealth);
+}
+
+// Level2 with no double jump stored: its own pickup at the start grants it.
+TEST(Playthrough, Level2ScriptFinishesTheLevelAndLoadsLevel1) {
+    Play p("Level2", readScript("level2.txt"));
+    const double won = p.runUntil(90, [&] { return LevelManager::instance->levelWon(); });
+    ASSERT_GT(won, 0) << "reached the exit; the player is at x " << p.player().position().x;
+    EXPECT_EQ(p.rt.store().getInt("Lifes"), 4) << "no death on the way";
+    EXPECT_EQ(PlayerHealth::instance->currentHealth, PlayerHealth::instance->maxHealth)
+        << "clear of the thorns";
+    const int gems = LevelManager::instance->gemsCollected;
+    EXPECT_GE(gems, 25);
+    ASSERT_GT(p.runUntil(won + 8, [&] { return p.scene() == "Level1"; }), 0);
+    EXPECT_EQ(p.rt.store().getInt("Level2_gems"), gems);
+    EXPECT_EQ(p.rt.store().getString("CurrentLevel"), "Level2");
+}
