@@ -231,3 +231,21 @@ TEST(BouncePad, OnlyThePlayerBouncesAndThePadNeedsItsAnimator) {
     EXPECT_TRUE(l.get<Animator>("pad").isInState("idle"));
     EXPECT_FALSE(sceneLoads(R"({"id": "pad", "components": [{"type": "BouncePad"}]})"));
 }
+
+TEST(PlaftormSwitch, TheSwitchBlockCarriesThePlayerStandingOnIt) {
+    Fixture l(R"({"template": "templates/mechanisms/switchBlock.json", "id": "block",
+                  "position": [0, 0]},
+               {"template": "templates/player/player.json", "position": [0, 0.55]})");
+    // Riding makes the player a child of the block, so it is found through its instance.
+    auto player = [] { return gemhop::PlayerController::instance->object().position(); };
+    l.rt.frames(25, kStep);  // settles on the block
+    const Vec3 standing = player();
+    ASSERT_NEAR(standing.y, 0.5f, 0.05f);
+    l.get<PlaftormSwitch>("block").MoveUp();
+    l.rt.frames(100, kStep);
+    EXPECT_NEAR(l.at("block").y, 2, 1e-4);
+    EXPECT_NEAR(player().y, standing.y + 2, 0.05f);
+    l.get<PlaftormSwitch>("block").MoveRight();
+    l.rt.frames(100, kStep);
+    EXPECT_NEAR(player().x, standing.x + 2, 0.05f);
+}
