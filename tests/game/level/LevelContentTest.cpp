@@ -8,13 +8,16 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ads/LocalAdsService.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/render/RenderService.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/FocusGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
@@ -22,6 +25,7 @@
 #include "game/level/CheckpointController.h"
 #include "game/level/LevelManager.h"
 #include "game/level/UIController.h"
+#include "game/map/AdRewardedLife.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerHealth.h"
 #include "tests/support/game/GameTestRuntime.h"
@@ -35,7 +39,8 @@ namespace level_content {
 
 constexpr float kDt = 1.0f / 60;
 
-// A floor from x -8 to 62 with the player at 0 and one of each placement along it.
+// A floor from x -8 to 62 with the player at 0 and one of each placement along it; the canvas
+// is wired to the level flow as the levels wire it.
 const char* kLevel = R"({"objects": [
   {"template": "templates/audio/soundBank.json"},
   {"template": "templates/camera/levelCamera.json", "components": [
@@ -56,7 +61,20 @@ const char* kLevel = R"({"objects": [
   {"template": "templates/level/killZone.json", "id": "pit", "position": [36, 1]},
   {"template": "templates/level/levelExit.json", "id": "exit", "position": [48, 0]},
   {"template": "templates/ui/levelCanvas.json", "components": [
-     {"type": "PauseMenu", "levelSelect": "WorldMap", "mainMenu": "Title"}]}
+     {"type": "PauseMenu", "levelSelect": "WorldMap", "mainMenu": "Title"}], "children": [
+     {"id": "moreLifesOffer", "components": [{"type": "AdRewardedLife",
+        "OnAdFinish": [{"target": "#canvas/moreLifesOffer", "call": "CanvasMoreLifes.Hide"},
+                       {"target": "#levelFlow", "call": "LevelManager.RespawnPlayer"},
+                       {"target": "#canvas", "call": "UIController.UpdateLifesCount"}],
+        "OnAdSkip": [{"target": "#canvas/moreLifesOffer", "call": "CanvasMoreLifes.Hide"},
+                     {"target": "#levelFlow", "call": "LevelManager.RespawnPlayer"},
+                     {"target": "#canvas", "call": "UIController.UpdateLifesCount"}]}],
+      "children": [{"id": "panel", "components": [{"type": "FocusGroup", "OnBack": [
+          {"target": "#canvas/moreLifesOffer", "call": "CanvasMoreLifes.OnCancelClick"},
+          {"target": "#levelFlow", "call": "LevelManager.EndLevelLost"}]}],
+        "children": [{"id": "cancel", "components": [{"type": "Button", "OnClick": [
+          {"target": "#canvas/moreLifesOffer", "call": "CanvasMoreLifes.OnCancelClick"},
+          {"target": "#levelFlow", "call": "LevelManager.EndLevelLost"}]}]}]}]}]}
 ]})";
 
 struct Level {
@@ -92,6 +110,8 @@ struct Level {
         return out;
     }
     float fadeAlpha() { return rt.object("canvas/fadeScreen").getComponent<Image>()->color.a; }
+    bool offerOpen() { return rt.object("canvas/moreLifesOffer/panel").activeSelf(); }
+    LocalAdsService& ads() { return dynamic_cast<LocalAdsService&>(*rt->service<AdsService>()); }
 };
 
 }  // namespace level_content
@@ -228,5 +248,56 @@ TEST(LevelCanvas, TheHudFitsTheSafeAreaClearOfTheControlsOnEveryScreen) {
         }
         EXPECT_EQ(rectOf("fadeScreen").intersect(canvas.rect()), canvas.rect())
             << "the fade covers the whole screen";
+    }
+}
+
+TEST(LevelCanvas, OutOfLivesTheOfferOpensAndAnAdvertisementPlaysOn) {
+    for (const bool skip : {false, true}) {
+        SCOPED_TRACE(skip ? "skipped" : "watched");
+        Level level(1);
+        level.ads().setMode(LocalAdsService::Mode::Ready);
+        level.ads().setTiming({0, 1, 0.5f});
+        EXPECT_FALSE(level.offerOpen());
+        level.walkTo(36);  // the last life goes down the pit
+        EXPECT_EQ(level.rt.store().getInt("Lifes"), 0);
+        ASSERT_TRUE(level.offerOpen());
+        EXPECT_TRUE(level.player().activeSelf()) << "the level goes on behind the offer";
+
+        level.rt.object("canvas/moreLifesOffer/panel/watch").getComponent<Button>()->OnClick.fire();
+        level.rt.frames(40, kDt);
+        if (skip) level.ads().skip();
+        level.rt.frames(40, kDt);
+        const auto& reward =
+            *level.rt.object("canvas/moreLifesOffer").getComponent<gemhop::AdRewardedLife>();
+        const int lives = skip ? reward.amountOnSkipAd : reward.amountOnFullAd;
+        EXPECT_EQ(level.rt.store().getInt("Lifes"), lives);
+        EXPECT_EQ(level.text("canvas/hud/lives/count"), std::to_string(lives));
+        EXPECT_FALSE(level.offerOpen());
+        level.rt.frames(static_cast<int>((LevelManager::instance->timeToRespawn + 0.3f) / kDt),
+                        kDt);
+        EXPECT_TRUE(level.player().activeSelf());
+        EXPECT_EQ(level.player().position().x, 0) << "back at the start";
+        EXPECT_FALSE(level.rt.object("canvas/levelFail").activeSelf());
+    }
+}
+
+TEST(LevelCanvas, DecliningTheOfferLosesTheLevel) {
+    for (const char* how : {"the button", "the back key"}) {
+        SCOPED_TRACE(how);
+        Level level(1);
+        level.walkTo(36);
+        ASSERT_TRUE(level.offerOpen());
+        if (std::string(how) == "the button")
+            level.rt.object("canvas/moreLifesOffer/panel/cancel")
+                .getComponent<Button>()
+                ->OnClick.fire();
+        else
+            level.rt.object("canvas/moreLifesOffer/panel")
+                .getComponent<FocusGroup>()
+                ->OnBack.fire();
+        level.rt.frames(2, kDt);
+        EXPECT_FALSE(level.offerOpen());
+        EXPECT_TRUE(level.rt.object("canvas/levelFail").activeSelf());
+        EXPECT_EQ(level.rt.store().getInt("Lifes"), 0);
     }
 }
