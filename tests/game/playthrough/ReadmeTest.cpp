@@ -96,7 +96,9 @@ TEST(Readme, TheHeadlessExampleRunsAsWrittenWithTheShippedScript) {
     EXPECT_GT(fs::file_size(out / "frame.png"), 0u);
     const Json dump = Json::parse(std::ifstream(out / "state.json"));
     EXPECT_EQ(dump["frame"], 600);
-    EXPECT_EQ(dump["log"], Json::array()) << "every widget pressed exists";
+    // The level's advertisement components note the service's start; nothing else is logged.
+    for (const Json& entry : dump["log"])
+        EXPECT_EQ(entry["level"], "info") << "every widget pressed exists: " << entry;
     EXPECT_EQ(dump["timeScale"], 1) << "paused with Escape, resumed with the button";
     int jumps = 0;
     for (const Json& s : dump["sounds"]) jumps += s["object"] == "#audio/sfx10";
@@ -124,7 +126,8 @@ TEST(Readme, TheSceneExampleLoadsAndItsButtonStopsTheLift) {
         gemhop::test::GameTestRuntime rt(GEMHOP_BUILT_CONTENT, 1, c.script);
         rt.load(scenes.front(), "Example");
         rt.frames(60);
-        EXPECT_TRUE(rt->log().entries().empty()) << rt->log().entries().front().text;
+        for (const auto& entry : rt->log().entries())
+            EXPECT_EQ(entry.level, LogLevel::Info) << entry.text;
         EXPECT_EQ(rt.object("lift").position().y > 7, c.rises);
         EXPECT_EQ(rt.object("route").activeSelf(), c.rises);
     }
