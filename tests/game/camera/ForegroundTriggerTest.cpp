@@ -97,3 +97,15 @@ TEST(ForegroundTrigger, LeavingSoonAfterEnteringRunsBothFadesAndTheLastLeavesThe
     f.rt.frames(25, kTick);
     EXPECT_GT(f.alpha(), 0.99f);
 }
+
+TEST(ForegroundTrigger, AnAreaWithoutItsTileMapIsRefusedAtLoad) {
+    gemhop::test::GameTestRuntime rt;
+    try {
+        rt.load(R"({"objects": [{"id": "area", "components": [{"type": "ForegroundTrigger"}]}]})");
+        ADD_FAILURE() << "loaded";
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("component ForegroundTrigger, field tl"),
+                  std::string::npos)
+            << e.what();
+    }
+}

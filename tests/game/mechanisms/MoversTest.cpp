@@ -51,13 +51,14 @@ struct Fixture {
     }
 };
 
-bool sceneLoads(const std::string& objects) {
+// The load's error, or "" when the objects load.
+std::string loadError(const std::string& objects) {
     test::TestRuntime rt{gemhop::gameHooks(), GEMHOP_BUILT_CONTENT, 1, {}};
     try {
         SceneLoader::loadSceneText(*rt, R"({"objects": [)" + objects + "]}", "Bad.json", "Bad");
-        return true;
-    } catch (const DataError&) {
-        return false;
+        return "";
+    } catch (const DataError& e) {
+        return e.what();
     }
 }
 
@@ -103,16 +104,28 @@ TEST(MoveObject, DirectionsGiveTheirOffsetAndAnUnknownOneKeepsTheLast) {
     }
 }
 
-TEST(MoveObject, AnEaseTypeThatIsNoCurveIsRefusedAtLoad) {
-    EXPECT_TRUE(
-        sceneLoads(R"({"id": "a", "components": [{"type": "MoveObject", "easeType": 32}]})"));
-    for (const char* ease : {"-1", "33"}) {
-        EXPECT_FALSE(
-            sceneLoads(R"({"id": "a", "components": [{"type": "MoveObject", "easeType": )" +
-                       std::string(ease) + "}]}"));
-        EXPECT_FALSE(
-            sceneLoads(R"({"id": "a", "components": [{"type": "PlaftormSwitch", "easeType": )" +
-                       std::string(ease) + "}]}"));
+TEST(Mechanisms, DataTheyCannotWorkWithIsRefusedAtLoad) {
+    EXPECT_EQ(loadError(R"({"id": "a", "components": [{"type": "MoveObject", "easeType": 32}]})"),
+              "");
+    struct Case {
+        const char* type;
+        const char* fields;
+    };
+    const Case refused[] = {
+        {"MoveObject", R"("easeType": -1)"},
+        {"MoveObject", R"("easeType": 33)"},
+        {"PlaftormSwitch", R"("easeType": 33)"},
+        {"MoveObjectSequence", R"("moveObjects": [null])"},
+        {"BouncePad", R"("bounceSpeed": 20)"},  // no Animator beside it
+        {"cutScene", R"("actionTime": 1)"},     // no target
+        {"cutSceneTrigger", R"("conditions": [null])"},
+    };
+    for (const Case& c : refused) {
+        const std::string error =
+            loadError(std::string(R"({"id": "a", "components": [{"type": ")") + c.type + R"(", )" +
+                      c.fields + "}]}");
+        EXPECT_NE(error.find(std::string("component ") + c.type), std::string::npos)
+            << c.type << " " << c.fields << ": " << error;
     }
 }
 
@@ -142,8 +155,6 @@ TEST(MoveObjectSequence, StartsEveryMoveInOneFrameAndLogsEachAndTheirDelaysStagg
     EXPECT_FLOAT_EQ(l.at("c").y, 0);
     l.rt.frames(20, kStep);
     EXPECT_NEAR(l.at("c").y, -3, 1e-4);
-    EXPECT_FALSE(sceneLoads(R"({"id": "s", "components": [{"type": "MoveObjectSequence",
-                           "moveObjects": [null]}]})"));
 }
 
 TEST(PlaftormSwitch, EachMoveGoesItsOwnDistanceAndANegativeAmountGoesTheOtherWay) {
@@ -215,7 +226,7 @@ TEST(BouncePad, ThrowsThePlayerAtExactlyItsSpeedKeepingTheHorizontalOne) {
     }
 }
 
-TEST(BouncePad, OnlyThePlayerBouncesAndThePadNeedsItsAnimator) {
+TEST(BouncePad, OnlyThePlayerBounces) {
     Fixture l(R"({"id": "tally", "components": [{"type": "PadTally"}]},
                {"id": "pad", "layer": "Trigger", "components": [
                  {"type": "BoxCollider", "isTrigger": true, "size": [2, 0.5]},
@@ -229,7 +240,6 @@ TEST(BouncePad, OnlyThePlayerBouncesAndThePadNeedsItsAnimator) {
     EXPECT_LT(l.at("crate").y, -1) << "the crate fell through the pad";
     EXPECT_EQ(l.get<PadTally>("tally").jumps, 0);
     EXPECT_TRUE(l.get<Animator>("pad").isInState("idle"));
-    EXPECT_FALSE(sceneLoads(R"({"id": "pad", "components": [{"type": "BouncePad"}]})"));
 }
 
 TEST(PlaftormSwitch, TheSwitchBlockCarriesThePlayerStandingOnIt) {
