@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "engine/ads/AdPanel.h"
 #include "engine/app/GameRuntime.h"
+#include "engine/core/SceneObject.h"
 #include "engine/data/SceneLoader.h"
 #include "game/GameTypes.h"
 
@@ -83,6 +87,19 @@ int main(int argc, char** argv) {
             rt.replaceScene(std::move(scene));
         });
     }
+    // The stand-in advertisement's panel: only loaded when one shows, so checked here.
+    check("project.json: adPanel", [&](gh::Runtime& rt) {
+        const gh::Json& project = rt.project();
+        const auto it = project.find("adPanel");
+        if (it == project.end()) return;
+        auto scene = rt.newScene("AdPanelCheck");
+        gh::SceneObject& panel =
+            gh::SceneLoader::instantiate(*scene, it->get<std::string>(), {}, {});
+        if (!panel.getComponent<gh::AdPanel>())
+            throw std::runtime_error("project.json: adPanel: " + it->get<std::string>() +
+                                     " has no AdPanel on its root");
+        rt.replaceScene(std::move(scene));
+    });
     std::printf("checked %d scenes and %d templates in %s: %d error%s\n", scenes, templates,
                 content.string().c_str(), errors, errors == 1 ? "" : "s");
     return errors ? 1 : 0;
