@@ -28,9 +28,9 @@ const char* kForeground = R"({"objects": [
   {"id": "enemy", "tag": "Enemy", "layer": "Enemy", "position": [-10, 0], "components": [
      {"type": "RigidBody", "gravityScale": 0}, {"type": "BoxCollider", "size": [1, 1]}]}]})";
 
-struct Foreground {
+struct ForegroundStage {
     gemhop::test::GameTestRuntime rt;
-    explicit Foreground(float alpha) {
+    explicit ForegroundStage(float alpha) {
         rt.load(kForeground);
         map().setColor({0.2f, 0.4f, 0.6f, alpha});
         rt.frames(1, kTick);
@@ -46,7 +46,7 @@ struct Foreground {
 }  // namespace
 
 TEST(ForegroundTrigger, FadesOutWhileThePlayerIsBehindAndBackInAfterKeepingTheColour) {
-    Foreground f(0.5f);
+    ForegroundStage f(0.5f);
     f.put("enemy", 0);
     EXPECT_FLOAT_EQ(f.alpha(), 0.5f) << "only the player fades the foreground";
     f.put("player", 0);  // the first step changes nothing
@@ -70,12 +70,12 @@ TEST(ForegroundTrigger, FadesOutWhileThePlayerIsBehindAndBackInAfterKeepingTheCo
 }
 
 TEST(ForegroundTrigger, AShowFromFullStaysAndAPauseHoldsARunningFade) {
-    Foreground full(1);
+    ForegroundStage full(1);
     full.rt.object("area").getComponent<ForegroundTrigger>()->ShowTileMap();
     full.rt.frames(25, kTick);
     EXPECT_EQ(full.alpha(), 1.0f);
 
-    Foreground f(1);
+    ForegroundStage f(1);
     f.put("player", 0);
     f.rt.frames(5, kTick);
     const float held = f.alpha();
@@ -88,7 +88,7 @@ TEST(ForegroundTrigger, AShowFromFullStaysAndAPauseHoldsARunningFade) {
 }
 
 TEST(ForegroundTrigger, LeavingSoonAfterEnteringRunsBothFadesAndTheLastLeavesTheMapShown) {
-    Foreground f(1);
+    ForegroundStage f(1);
     f.put("player", 0);
     f.rt.frames(5, kTick);
     f.put("player", 10);

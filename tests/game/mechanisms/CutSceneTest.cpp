@@ -21,7 +21,7 @@ namespace {
 constexpr float kFrame = 1.0f / 50;
 
 // Notes what the lists call, with the scene time of each call.
-struct Script : Component {
+struct CutSceneScript : Component {
     std::vector<std::string> calls;
     std::vector<double> times;
     void Note(std::string what) {
@@ -30,24 +30,24 @@ struct Script : Component {
     }
 };
 
-gh::GameHooks scriptHooks() {
+gh::GameHooks cutSceneHooks() {
     gh::GameHooks hooks = gemhop::gameHooks();
     hooks.registerTypes = [](Registry& r) {
         gemhop::registerAll(r);
-        r.component<Script>("Script").op("Note", &Script::Note);
+        r.component<CutSceneScript>("CutSceneScript").op("Note", &CutSceneScript::Note);
     };
     return hooks;
 }
 
-struct Stage {
-    test::TestRuntime rt{scriptHooks(), GEMHOP_BUILT_CONTENT, 1, {}};
-    explicit Stage(const std::string& objects) {
+struct CutSceneStage {
+    test::TestRuntime rt{cutSceneHooks(), GEMHOP_BUILT_CONTENT, 1, {}};
+    explicit CutSceneStage(const std::string& objects) {
         rt->log().setEcho(false);
-        rt.load(R"({"objects": [{"id": "script", "components": [{"type": "Script"}]}, )" + objects +
-                "]}");
+        rt.load(R"({"objects": [{"id": "script", "components": [{"type": "CutSceneScript"}]}, )" +
+                objects + "]}");
         rt.frames(1, kFrame);
     }
-    Script& script() { return *rt.object("script").getComponent<Script>(); }
+    CutSceneScript& script() { return *rt.object("script").getComponent<CutSceneScript>(); }
     Vec3 at(const char* id) { return rt.object(id).position(); }
     void runUntilCalled(size_t n) {
         for (int i = 0; i < 1000 && script().calls.size() < n; ++i) rt.frames(1, kFrame);
@@ -69,7 +69,7 @@ std::string cutSceneStage(float timeBeforeActions, float actionTime) {
               {"id": "show", "components": [{"type": "cutScene", "target": "#gate",
                  "timeBeforeActions": )" +
            std::to_string(timeBeforeActions) + R"(, "actionTime": )" + std::to_string(actionTime) +
-           R"(, "Action": [{"target": "#script", "call": "Script.Note", "args": ["action"]}]}]})";
+           R"(, "Action": [{"target": "#script", "call": "CutSceneScript.Note", "args": ["action"]}]}]})";
 }
 
 }  // namespace
@@ -79,7 +79,7 @@ TEST(cutScene, FreezesThePlayerPansToTheTargetFiresThereAndHandsBack) {
         float before, action;
     };
     for (const Case c : {Case{0, 0.5f}, Case{1.5f, 2}}) {
-        Stage s(cutSceneStage(c.before, c.action));
+        CutSceneStage s(cutSceneStage(c.before, c.action));
         const double start = s.rt.scene().clock().time;
         const Vec3 camStart = s.at("camera");
         auto& player = *PlayerController::instance;
@@ -121,7 +121,7 @@ TEST(cutScene, FreezesThePlayerPansToTheTargetFiresThereAndHandsBack) {
 }
 
 TEST(cutScene, APausedGameHoldsTheCutScene) {
-    Stage s(cutSceneStage(0, 0));
+    CutSceneStage s(cutSceneStage(0, 0));
     s.rt.object("show").getComponent<gemhop::cutScene>()->Execute();
     s.rt.frames(50, kFrame);
     s.rt->setTimeScale(0);
@@ -141,8 +141,8 @@ TEST(cutSceneTrigger, FiresOnceForThePlayerAndReportsEveryFailedTestWhoeverEnter
                     {"type": "BoxCollider", "isTrigger": true, "size": [4, 4]},
                     {"type": "cutSceneTrigger", "conditions": ["#flag"], "haveTriggered": )" +
                std::string(armed ? "false" : "true") + R"(,
-                     "OnEnter": [{"target": "#script", "call": "Script.Note", "args": ["enter"]}],
-                     "OnFailCondition": [{"target": "#script", "call": "Script.Note", "args": ["fail"]}]}]},
+                     "OnEnter": [{"target": "#script", "call": "CutSceneScript.Note", "args": ["enter"]}],
+                     "OnFailCondition": [{"target": "#script", "call": "CutSceneScript.Note", "args": ["fail"]}]}]},
                   {"id": "player", "tag": "Player", "layer": "Player", "position": [10, 0],
                    "components": [{"type": "RigidBody", "gravityScale": 0},
                                   {"type": "BoxCollider", "size": [1, 1]}]},
@@ -167,7 +167,7 @@ TEST(cutSceneTrigger, FiresOnceForThePlayerAndReportsEveryFailedTestWhoeverEnter
         {false, {{"player", 0}, {"player", 1}}, {}},
     };
     for (const Case& c : cases) {
-        Stage s(stage(c.armed));
+        CutSceneStage s(stage(c.armed));
         for (const Step& step : c.visits) {
             s.rt.store().setInt("Gate", step.flag);
             const Vec3 home = s.at(step.who);
@@ -183,7 +183,7 @@ TEST(cutSceneTrigger, FiresOnceForThePlayerAndReportsEveryFailedTestWhoeverEnter
 }
 
 TEST(cutScene, TheTemplatesOpenAGateOnceWhenThePlayerWalksIn) {
-    Stage s(R"({"id": "floor", "layer": "Ground", "position": [0, -0.5], "components": [
+    CutSceneStage s(R"({"id": "floor", "layer": "Ground", "position": [0, -0.5], "components": [
                  {"type": "BoxCollider", "size": [200, 1]}]},
                {"template": "templates/player/player.json", "position": [2, 0]},
                {"id": "far"}, {"id": "middle"},
@@ -199,7 +199,7 @@ TEST(cutScene, TheTemplatesOpenAGateOnceWhenThePlayerWalksIn) {
                {"template": "templates/mechanisms/cutSceneTrigger.json", "id": "entry",
                 "position": [8, 0], "components": [{"type": "cutSceneTrigger",
                   "OnEnter": [{"target": "#show", "call": "cutScene.Execute"},
-                              {"target": "#script", "call": "Script.Note", "args": ["go"]}]}]})");
+                              {"target": "#script", "call": "CutSceneScript.Note", "args": ["go"]}]}]})");
     auto& player = *PlayerController::instance;
     s.rt.object("player").setPosition({8, 0, 0});
     s.rt.frames(5, kFrame);

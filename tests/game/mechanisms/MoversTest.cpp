@@ -37,9 +37,9 @@ gh::GameHooks moverHooks() {
     return hooks;
 }
 
-struct Fixture {
+struct MoverFixture {
     test::TestRuntime rt{moverHooks(), GEMHOP_BUILT_CONTENT, 1, {}};
-    explicit Fixture(const std::string& objects) {
+    explicit MoverFixture(const std::string& objects) {
         rt->log().setEcho(false);
         rt.load(R"({"objects": [)" + objects + "]}");
         rt.frames(1, kStep);
@@ -52,7 +52,7 @@ struct Fixture {
 };
 
 // The load's error, or "" when the objects load.
-std::string loadError(const std::string& objects) {
+std::string moverLoadError(const std::string& objects) {
     test::TestRuntime rt{gemhop::gameHooks(), GEMHOP_BUILT_CONTENT, 1, {}};
     try {
         SceneLoader::loadSceneText(*rt, R"({"objects": [)" + objects + "]}", "Bad.json", "Bad");
@@ -65,7 +65,7 @@ std::string loadError(const std::string& objects) {
 }  // namespace
 
 TEST(MoveObject, EachExecuteMovesByTheAmountFromWhereTheObjectThenStands) {
-    Fixture l(R"({"id": "box", "position": [1, 2, 5], "components": [{"type": "MoveObject",
+    MoverFixture l(R"({"id": "box", "position": [1, 2, 5], "components": [{"type": "MoveObject",
                "movedirection": 2, "amount": 3, "time": 0.5, "delayTime": 0.2, "easeType": 21}]})");
     auto& move = l.get<MoveObject>("box");
     move.Execute();
@@ -87,9 +87,9 @@ TEST(MoveObject, DirectionsGiveTheirOffsetAndAnUnknownOneKeepsTheLast) {
     };
     const Case cases[] = {{0, 2, 0, 2}, {1, 2, 0, -2}, {2, 2, -2, 0}, {3, 2, 2, 0}, {1, -2, 0, 2}};
     for (const Case& c : cases) {
-        Fixture l(R"({"id": "box", "components": [{"type": "MoveObject", "movedirection": )" +
-                  std::to_string(c.direction) + R"(, "amount": )" + std::to_string(c.amount) +
-                  R"(, "time": 0.1}]})");
+        MoverFixture l(R"({"id": "box", "components": [{"type": "MoveObject", "movedirection": )" +
+                       std::to_string(c.direction) + R"(, "amount": )" + std::to_string(c.amount) +
+                       R"(, "time": 0.1}]})");
         auto& move = l.get<MoveObject>("box");
         move.Execute();
         l.rt.frames(10, kStep);
@@ -105,8 +105,9 @@ TEST(MoveObject, DirectionsGiveTheirOffsetAndAnUnknownOneKeepsTheLast) {
 }
 
 TEST(Mechanisms, DataTheyCannotWorkWithIsRefusedAtLoad) {
-    EXPECT_EQ(loadError(R"({"id": "a", "components": [{"type": "MoveObject", "easeType": 32}]})"),
-              "");
+    EXPECT_EQ(
+        moverLoadError(R"({"id": "a", "components": [{"type": "MoveObject", "easeType": 32}]})"),
+        "");
     struct Case {
         const char* type;
         const char* fields;
@@ -122,15 +123,15 @@ TEST(Mechanisms, DataTheyCannotWorkWithIsRefusedAtLoad) {
     };
     for (const Case& c : refused) {
         const std::string error =
-            loadError(std::string(R"({"id": "a", "components": [{"type": ")") + c.type + R"(", )" +
-                      c.fields + "}]}");
+            moverLoadError(std::string(R"({"id": "a", "components": [{"type": ")") + c.type +
+                           R"(", )" + c.fields + "}]}");
         EXPECT_NE(error.find(std::string("component ") + c.type), std::string::npos)
             << c.type << " " << c.fields << ": " << error;
     }
 }
 
 TEST(MoveObjectSequence, StartsEveryMoveInOneFrameAndLogsEachAndTheirDelaysStagger) {
-    Fixture l(R"({"id": "a", "components": [{"type": "MoveObject", "movedirection": 0,
+    MoverFixture l(R"({"id": "a", "components": [{"type": "MoveObject", "movedirection": 0,
                  "amount": 1, "time": 0.2}]},
                {"id": "b", "components": [{"type": "MoveObject", "movedirection": 3,
                  "amount": 2, "time": 0.2, "delayTime": 0.5}]},
@@ -167,7 +168,8 @@ TEST(PlaftormSwitch, EachMoveGoesItsOwnDistanceAndANegativeAmountGoesTheOtherWay
                           {&PlaftormSwitch::MoveLeft, 3, 0},  // amountLeft is -3
                           {&PlaftormSwitch::MoveRight, 4, 0}};
     for (const Case& c : cases) {
-        Fixture l(R"({"id": "lift", "position": [0, 0], "components": [{"type": "PlaftormSwitch",
+        MoverFixture l(
+            R"({"id": "lift", "position": [0, 0], "components": [{"type": "PlaftormSwitch",
                    "amountUp": 1, "amountDown": 2, "amountLeft": -3, "amountRight": 4,
                    "time": 0.3, "delayTime": 0.1, "easeType": 2}]})");
         (l.get<PlaftormSwitch>("lift").*c.move)();
@@ -180,7 +182,7 @@ TEST(PlaftormSwitch, EachMoveGoesItsOwnDistanceAndANegativeAmountGoesTheOtherWay
 }
 
 TEST(Rotate, SpinsAboutItsVerticalAxisOnGameTimeAndStaysWithinOneTurn) {
-    Fixture l(R"({"id": "star", "rotation": [0, 0, 15], "components": [{"type": "Rotate",
+    MoverFixture l(R"({"id": "star", "rotation": [0, 0, 15], "components": [{"type": "Rotate",
                "rotationSpeed": 3}]})");
     const float before = l.rt.object("star").localRotation().y;  // one frame has run
     l.rt.frames(50, kStep);
@@ -197,11 +199,11 @@ TEST(BouncePad, ThrowsThePlayerAtExactlyItsSpeedKeepingTheHorizontalOne) {
     };
     const Case cases[] = {{"", 20, -15}, {R"(, "bounceSpeed": 7.5)", 7.5f, -3}};
     for (const Case& c : cases) {
-        Fixture l(R"({"id": "tally", "components": [{"type": "PadTally"}]},
+        MoverFixture l(R"({"id": "tally", "components": [{"type": "PadTally"}]},
                    {"template": "templates/mechanisms/bouncePad.json", "id": "pad",
                     "components": [{"type": "BouncePad",
                       "OnJump": [{"target": "#tally", "call": "PadTally.Jumped"}])" +
-                  std::string(c.speed) + R"(}]},
+                       std::string(c.speed) + R"(}]},
                    {"template": "templates/player/player.json", "position": [0, 5]})");
         auto& player = *gemhop::PlayerController::instance;
         player.stopInput = true;  // nothing but the pad sets its speed
@@ -227,7 +229,7 @@ TEST(BouncePad, ThrowsThePlayerAtExactlyItsSpeedKeepingTheHorizontalOne) {
 }
 
 TEST(BouncePad, OnlyThePlayerBounces) {
-    Fixture l(R"({"id": "tally", "components": [{"type": "PadTally"}]},
+    MoverFixture l(R"({"id": "tally", "components": [{"type": "PadTally"}]},
                {"id": "pad", "layer": "Trigger", "components": [
                  {"type": "BoxCollider", "isTrigger": true, "size": [2, 0.5]},
                  {"type": "Animator", "controller": "anim/bouncePad.controller.json"},
@@ -243,7 +245,7 @@ TEST(BouncePad, OnlyThePlayerBounces) {
 }
 
 TEST(PlaftormSwitch, TheSwitchBlockCarriesThePlayerStandingOnIt) {
-    Fixture l(R"({"template": "templates/mechanisms/switchBlock.json", "id": "block",
+    MoverFixture l(R"({"template": "templates/mechanisms/switchBlock.json", "id": "block",
                   "position": [0, 0]},
                {"template": "templates/player/player.json", "position": [0, 0.55]})");
     // Riding makes the player a child of the block, so it is found through its instance.
