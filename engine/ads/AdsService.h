@@ -22,8 +22,8 @@ class AdsService : public Service {
     void removeListener(AdsListener* listener);
     size_t listenerCount() const { return listeners_.size(); }
 
-    // Called by every component that uses the service when its scene starts; calling again
-    // with the same values changes nothing.
+    // Called by every component that uses the service when its scene starts, so again and
+    // again; what a later call does is the backend's (the local one keeps the first).
     virtual void initialize(const std::string& gameId, bool testMode) = 0;
     // Whether an advertisement of the placement (or the default one) can be shown now.
     virtual bool isReady(const std::string& placementId) const = 0;
@@ -32,7 +32,8 @@ class AdsService : public Service {
     // notification (failed at once when none is ready).
     virtual void show() = 0;
 
-    // Delivers the queued notifications; backends that override it call this first.
+    // Delivers the queued notifications. A backend that overrides it calls this after its own
+    // work, so what that work posts arrives in the same frame.
     void beginFrame() override;
     void addToDump(Json& out) const override;
 
@@ -55,8 +56,8 @@ class AdsService : public Service {
     std::mutex queueMutex_;
     std::vector<Notification> queue_;
     static constexpr size_t kDumpedNotifications = 32;
-    std::vector<std::string>
-        delivered_;  // the last ones, for the dump: "finish rewardedVideo skipped"
+    // The last ones delivered, for the dump: "finish rewardedVideo skipped".
+    std::vector<std::string> delivered_;
 };
 
 }  // namespace gh
