@@ -62,6 +62,7 @@ std::string programHelp(const fs::path& content) {
         "  keyboard      arrow keys or A/D run, Space, Up or W jumps, Escape pauses,\n"
         "                F11 or Alt+Enter switches between window and full screen;\n"
         "                the mouse works the on-screen controls too\n"
+        "                J in a level shows a test advertisement\n"
         "  controller    the left stick or d-pad runs, A jumps, Start pauses\n"
         "  menus         arrow keys, WASD, the d-pad or the stick move the highlight; Enter,\n"
         "                Space or A press the highlighted button; Escape or B go back\n";
