@@ -1,7 +1,8 @@
 // Every place a level asks the player to stand on can be reached with the jumps the level
 // grants: a single jump from the start, and a double jump from wherever its pickup lies. The
 // jump is worked out from the player's own values (jump speed, gravity scale, the project's
-// gravity, running speed), so a change to any of them that strands a plank fails here.
+// gravity, running speed), so a change to any of them that strands a plank fails here. And
+// every gap in the ground has a kill zone below it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -255,3 +256,30 @@ TEST_P(LevelReachEach, EveryFloorPickupAndTheExitCanBeReached) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LevelReachEach, ::testing::Values("Level1", "Level2"));
+
+// A fall into any gap of the ground ends in a kill zone, below every floor, rather than in an
+// endless drop.
+TEST_P(LevelReachEach, EveryPitHasAKillZoneBelowIt) {
+    Level l(GetParam());
+    std::vector<std::pair<Vec2, Vec2>> zones;  // lower-left, upper-right
+    for (const SceneObject* o : withComponent(l.rt.scene(), "KillPlayer")) {
+        const BoxCollider* box = o->getComponent<BoxCollider>();
+        ASSERT_NE(box, nullptr) << o->idPath();
+        const Vec2 c = o->position().xy() + box->offset(), half = box->size() * 0.5f;
+        zones.push_back({c - half, c + half});
+    }
+    float lowestFloor = 1e9f;
+    for (const Span& s : l.spans) lowestFloor = std::min(lowestFloor, s.top);
+    for (const auto& z : zones) EXPECT_LT(z.second.y, lowestFloor) << "kills below every floor";
+    int pits = 0;
+    for (size_t col = 0; col < l.solidTops.size(); ++col) {
+        if (!l.solidTops[col].empty()) continue;
+        ++pits;
+        const float x0 = l.mapX + float(col), x1 = x0 + 1;
+        const bool covered = std::any_of(zones.begin(), zones.end(), [&](const auto& z) {
+            return z.first.x <= x0 && z.second.x >= x1;
+        });
+        EXPECT_TRUE(covered) << "no kill zone below the gap at x " << x0;
+    }
+    EXPECT_GT(pits, 0);
+}
