@@ -1,6 +1,6 @@
 // Both levels as they ship, played from start to end with the input scripts of
-// content/scripts/: the checkpoints, a death in a pit and its respawn, and what a completed
-// run leaves in the store.
+// content/scripts/: the checkpoints, a death in a pit and its respawn, the last life and the
+// more-lives offer with its advertisement, and what a completed run leaves in the store.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "engine/ads/LocalAdsService.h"
 #include "engine/core/Scene.h"
 #include "engine/store/SettingsStore.h"
 #include "game/core/DataManager.h"
@@ -200,4 +201,68 @@ TEST(Playthrough, Level2ScriptFinishesTheLevelAndLoadsLevel1) {
     ASSERT_GT(p.runUntil(won + 8, [&] { return p.scene() == "Level1"; }), 0);
     EXPECT_EQ(p.rt.store().getInt("Level2_gems"), gems);
     EXPECT_EQ(p.rt.store().getString("CurrentLevel"), "Level2");
+}
+
+// The last life lost in the first pit opens the offer; what the player does there decides the
+// rest. A watched advertisement pays amountOnFullAd, a skipped one amountOnSkipAd, and either
+// brings the player back at the start; a failed one changes nothing but the log; turning the
+// offer down loses the level, back to the map with nothing written.
+TEST(Playthrough, TheLastLifeLostOpensTheOfferAndItsAnswerDecidesWhatFollows) {
+    using Mode = LocalAdsService::Mode;
+    const std::string offer = "canvas/moreLifesOffer";
+    struct Case {
+        const char* name;
+        Mode mode;
+        const char* button;  // the offer's button pressed at 6 s
+        bool skip;           // the advertisement skipped as soon as it allows
+        int lives;           // stored lives afterwards
+        bool open;           // the offer still open
+        bool respawned;      // the player back at the spawn point
+        bool lost;           // the level lost: the map loads
+        const char* log;
+    } cases[] = {
+        {"watched", Mode::Ready, "watch", false, 3, false, true, false, ""},
+        {"skipped", Mode::Ready, "watch", true, 1, false, true, false, ""},
+        {"failed", Mode::Fail, "watch", false, 0, true, false, false, "Erro ao executar Ad"},
+        {"declined", Mode::Ready, "cancel", false, 0, false, false, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Play p("Level1",
+               "0 joystick 1\n5 release-all\n6 press #" + offer + "/panel/" + c.button + "\n", 1);
+        auto* ads = dynamic_cast<LocalAdsService*>(p.rt->service<AdsService>());
+        ASSERT_NE(ads, nullptr);
+        ads->setTiming({/*slowLoad*/ 1, /*ad*/ 3, /*skipAfter*/ 1});
+        ads->setMode(c.mode);
+        SceneObject& panel = p.rt.object(offer + "/panel");
+        p.step();
+        EXPECT_FALSE(panel.activeSelf()) << "hidden until needed";
+
+        ASSERT_GT(p.runUntil(5, [&] { return panel.activeSelf(); }), 0)
+            << "the first pit took the last life";
+        EXPECT_EQ(p.rt.store().getInt("Lifes"), 0);
+        EXPECT_TRUE(p.player().activeSelf()) << "the level goes on behind the offer";
+
+        p.runTo(6.1);
+        if (c.skip) {
+            ASSERT_GT(p.runUntil(8, [&] { return ads->canSkip(); }), 0);
+            ads->skip();
+        }
+        const double closed = p.runUntil(12, [&] { return !panel.activeSelf(); });
+        EXPECT_EQ(closed < 0, c.open);
+        // A respawn hides the player at once and shows it at the spawn point after the fade.
+        const double hidden = p.runUntil(p.now() + 0.5, [&] { return !p.player().activeSelf(); });
+        EXPECT_EQ(hidden > 0, c.respawned);
+        if (c.respawned) {
+            const double shown = p.runUntil(16, [&] { return p.player().activeSelf(); });
+            EXPECT_NEAR(shown - hidden, LevelManager::instance->timeToRespawn + 0.2,
+                        1.5 * playthrough::kDt);
+            EXPECT_EQ(p.player().position(), CheckpointController::instance->spawnPoint);
+        }
+        EXPECT_EQ(p.rt.store().getInt("Lifes"), c.lives);
+        EXPECT_EQ(panel.activeSelf(), c.open);
+        EXPECT_TRUE(p.rt->log().contains(c.log));
+        EXPECT_EQ(p.runUntil(16, [&] { return p.scene() == "WorldMap"; }) > 0, c.lost);
+        EXPECT_EQ(p.keys(), (std::set<std::string>{"Gems", "Lifes"})) << "no records";
+    }
 }
