@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,7 +21,7 @@
 
 using namespace gh;
 
-namespace {
+namespace reach {
 
 // A stretch of floor the player can stand on: x0..x1 at height top.
 struct Span {
@@ -194,7 +193,13 @@ struct Level {
     }
 };
 
-}  // namespace
+}  // namespace reach
+
+using reach::Jump;
+using reach::kHeightMargin;
+using reach::kReachShare;
+using reach::Level;
+using reach::Span;
 
 TEST(LevelReach, TheJumpIsWhatThePlayerValuesGive) {
     Level l("Level1");
@@ -205,7 +210,7 @@ TEST(LevelReach, TheJumpIsWhatThePlayerValuesGive) {
     EXPECT_NEAR(j.airTime(0, true), 0.408f + 0.408f + 0.577f, 0.01f);
 }
 
-namespace {
+namespace reach {
 
 // The objects of a scene carrying a component of that registered type.
 std::vector<const SceneObject*> withComponent(Scene& scene, const std::string& type) {
@@ -219,7 +224,9 @@ std::vector<const SceneObject*> withComponent(Scene& scene, const std::string& t
     return out;
 }
 
-}  // namespace
+}  // namespace reach
+
+using reach::withComponent;
 
 class LevelReachEach : public ::testing::TestWithParam<const char*> {};
 
