@@ -3,6 +3,7 @@
 #include "game/camera/CameraTypes.h"
 #include "game/core/CoreTypes.h"
 #include "game/core/DataManager.h"
+#include "game/dialogue/DialogueTypes.h"
 #include "game/hub/HubTypes.h"
 #include "game/level/LevelTypes.h"
 #include "game/map/MapTypes.h"
@@ -20,6 +21,7 @@ void registerAll(gh::Registry& r) {
     registerMapTypes(r);
     registerHubTypes(r);
     registerLevelTypes(r);
+    registerDialogueTypes(r);
 }
 
 gh::GameHooks gameHooks() {
