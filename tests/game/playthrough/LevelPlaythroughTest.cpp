@@ -106,7 +106,7 @@ using playthrough::readScript;
 using playthrough::scriptPart;
 
 // The route of the shipped script: every checkpoint lights in turn, the double jump is taken
-// on the way, and the victory writes exactly the keys of a first completion before Level2.
+// on the way, and the victory writes exactly the keys of a first completion before the map.
 TEST(Playthrough, Level1ScriptFinishesTheLevelAndAFirstCompletionWritesItsKeys) {
     Play p("Level1", readScript("level1.txt"));
     const Vec3 start = p.player().position();
@@ -130,7 +130,7 @@ TEST(Playthrough, Level1ScriptFinishesTheLevelAndAFirstCompletionWritesItsKeys) 
     EXPECT_GE(gems, 15) << "the route passes most gems";
 
     const float fade = p.fadeSpeed();
-    const double loaded = p.runUntil(won + 8, [&] { return p.scene() == "Level2"; });
+    const double loaded = p.runUntil(won + 8, [&] { return p.scene() == "WorldMap"; });
     ASSERT_GT(loaded, 0) << "victory loads levelToLoad";
     EXPECT_EQ(p.keys(), (std::set<std::string>{"Gems", "Lifes", "DoubleJump", "Level1_unlocked",
                                                "CurrentLevel", "Level1_gems", "Level1_time"}));
@@ -152,7 +152,7 @@ TEST(Playthrough, Level1SecondSlowerRunWithFewerGemsKeepsTheRecordsAndAddsItsGem
                                scriptPart(route, 0, 33, kSecond) + std::to_string(kSecond + 33) +
                                " joystick 0\n" + std::to_string(kSecond + 36) + " joystick 1\n";
     Play p("Level1", script);
-    ASSERT_GT(p.runUntil(kSecond - 1, [&] { return p.scene() == "Level2"; }), 0);
+    ASSERT_GT(p.runUntil(kSecond - 1, [&] { return p.scene() == "WorldMap"; }), 0);
     const int firstGems = p.rt.store().getInt("Level1_gems");
     const float firstTime = p.rt.store().getFloat("Level1_time");
     p.runTo(kSecond);
@@ -161,7 +161,7 @@ TEST(Playthrough, Level1SecondSlowerRunWithFewerGemsKeepsTheRecordsAndAddsItsGem
     ASSERT_GT(won, 0) << "the player is at x " << p.player().position().x;
     const int secondGems = LevelManager::instance->gemsCollected;
     EXPECT_LT(secondGems, firstGems);
-    ASSERT_GT(p.runUntil(won + 8, [&] { return p.scene() == "Level2"; }), 0);
+    ASSERT_GT(p.runUntil(won + 8, [&] { return p.scene() == "WorldMap"; }), 0);
     EXPECT_EQ(p.rt.store().getInt("Level1_gems"), firstGems);
     EXPECT_EQ(p.rt.store().getFloat("Level1_time"), firstTime);
     EXPECT_EQ(p.rt.store().getInt("Gems"), firstGems + secondGems);
@@ -189,7 +189,7 @@ TEST(Playthrough, Level1DeathInAPitRespawnsAtTheCheckpointWithFullHealth) {
 }
 
 // Level2 with no double jump stored: its own pickup at the start grants it.
-TEST(Playthrough, Level2ScriptFinishesTheLevelAndLoadsLevel1) {
+TEST(Playthrough, Level2ScriptFinishesTheLevelAndLoadsTheMap) {
     Play p("Level2", readScript("level2.txt"));
     const double won = p.runUntil(90, [&] { return LevelManager::instance->levelWon(); });
     ASSERT_GT(won, 0) << "reached the exit; the player is at x " << p.player().position().x;
@@ -198,7 +198,7 @@ TEST(Playthrough, Level2ScriptFinishesTheLevelAndLoadsLevel1) {
         << "clear of the thorns";
     const int gems = LevelManager::instance->gemsCollected;
     EXPECT_GE(gems, 25);
-    ASSERT_GT(p.runUntil(won + 8, [&] { return p.scene() == "Level1"; }), 0);
+    ASSERT_GT(p.runUntil(won + 8, [&] { return p.scene() == "WorldMap"; }), 0);
     EXPECT_EQ(p.rt.store().getInt("Level2_gems"), gems);
     EXPECT_EQ(p.rt.store().getString("CurrentLevel"), "Level2");
 }
