@@ -6,6 +6,7 @@
 #include "game/player/EmoteType.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerHealth.h"
+#include "game/player/StompBox.h"
 #include "game/player/UIJumpButton.h"
 
 namespace gemhop {
@@ -18,6 +19,7 @@ void registerPlayerTypes(gh::Registry& registry) {
     EmoteComponent::registerType(registry);
     EmoteSystem::registerType(registry);
     Emote::registerType(registry);
+    StompBox::registerType(registry);
 }
 
 }  // namespace gemhop
