@@ -4,6 +4,7 @@
 #include "game/core/CoreTypes.h"
 #include "game/core/DataManager.h"
 #include "game/dialogue/DialogueTypes.h"
+#include "game/enemies/EnemyTypes.h"
 #include "game/hub/HubTypes.h"
 #include "game/level/LevelTypes.h"
 #include "game/map/MapTypes.h"
@@ -22,6 +23,7 @@ void registerAll(gh::Registry& r) {
     registerHubTypes(r);
     registerLevelTypes(r);
     registerDialogueTypes(r);
+    registerEnemyTypes(r);
 }
 
 gh::GameHooks gameHooks() {

@@ -4,7 +4,6 @@
 #include "game/core/FloatReference.h"
 #include "game/core/FloatVariable.h"
 #include "game/core/PauseMenu.h"
-#include "game/core/TimedDestroy.h"
 
 namespace gemhop {
 
@@ -13,7 +12,6 @@ void registerCoreTypes(gh::Registry& registry) {
     FloatReference::registerType(registry);
     AudioManager::registerType(registry);
     PauseMenu::registerType(registry);
-    TimedDestroy::registerType(registry);
 }
 
 }  // namespace gemhop

@@ -1,5 +1,5 @@
 // The one-shot effects of the content: each plays its whole clip once where it is made, then
-// TimedDestroy takes it away as the clip ends, neither cut short nor left standing.
+// DestroyOverTime takes it away as the clip ends, neither cut short nor left standing.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,0 +1,15 @@
+#include "game/enemies/EnemyTypes.h"
+
+#include "game/enemies/MovingSpikes.h"
+#include "game/enemies/Slammer.h"
+#include "game/enemies/SlammerTrigger.h"
+
+namespace gemhop {
+
+void registerEnemyTypes(gh::Registry& registry) {
+    Slammer::registerType(registry);
+    SlammerTrigger::registerType(registry);
+    MovingSpikes::registerType(registry);
+}
+
+}  // namespace gemhop
