@@ -46,7 +46,10 @@ GameHooks dialogueHooks() {
 // A content folder of its own: two speakers, each with five voices of its own and a portrait.
 std::string dialogueContent() {
     const fs::path built = GEMHOP_BUILT_CONTENT;
-    const fs::path dir = fs::path(::testing::TempDir()) / "dialogue_content";
+    // One folder per test: ctest runs them side by side.
+    const fs::path dir = fs::path(::testing::TempDir()) /
+                         (std::string("dialogue_") +
+                          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::create_directories(dir / "audio");
     fs::create_directories(dir / "art");
     fs::create_directories(dir / "assets");
