@@ -1,5 +1,8 @@
 #include "game/enemies/EnemyTypes.h"
 
+#include "game/enemies/BossBullet.h"
+#include "game/enemies/BossTankController.h"
+#include "game/enemies/BossTankHitBox.h"
 #include "game/enemies/MovingSpikes.h"
 #include "game/enemies/Slammer.h"
 #include "game/enemies/SlammerTrigger.h"
@@ -10,6 +13,9 @@ void registerEnemyTypes(gh::Registry& registry) {
     Slammer::registerType(registry);
     SlammerTrigger::registerType(registry);
     MovingSpikes::registerType(registry);
+    BossTankController::registerType(registry);
+    BossBullet::registerType(registry);
+    BossTankHitBox::registerType(registry);
 }
 
 }  // namespace gemhop
