@@ -9,8 +9,8 @@ namespace gh {
 class ContentRoot;
 
 // A decoded sound: 16-bit interleaved samples, mono or stereo. Loaded once per scene from a
-// content path ("audio/sfx_10_jump.wav"); WAV, OGG and whatever else libsndfile reads.
-// Short clips (sound effects) decode when they load, so a broken one is a load error; long
+// content path ("audio/sfx_10_jump.wav"); WAV, OGG and whatever else the build's SoundDecoder
+// reads. Short clips (sound effects) decode when they load, so a broken one is a load error; long
 // ones (music) only read their header then, and decode when a device first asks for their
 // samples: a headless run never does.
 class AudioClip {
