@@ -1,12 +1,17 @@
 #include "engine/app/Program.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <functional>
 #include <iostream>
 #include <optional>
 
@@ -204,6 +209,15 @@ Json stateDump(Runtime& runtime) {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The state dump as a C string the page frees (see Module.gemhopState in runProgram).
+extern "C" EMSCRIPTEN_KEEPALIVE char* gemhop_state(Runtime* runtime) {
+    const std::string text =
+        stateDump(*runtime).dump(-1, ' ', false, Json::error_handler_t::replace);
+    return strdup(text.c_str());
+}
+#endif
+
 fs::path userDataDir() {
     // Org and app name fix the save folder: never change them once shipped.
     char* pref = SDL_GetPrefPath("Gemhop", "Gemhop");
@@ -265,18 +279,36 @@ void rememberWindow(Runtime& runtime, SettingsStore& settings) {
 
 }  // namespace
 
-int runProgram(const ProgramOptions& options, const GameHooks& game) {
+int runProgram(const ProgramOptions& givenOptions, const GameHooks& game) {
     // From here on SIGTERM and SIGINT end the game between frames, the store closed; SDL's own
     // handlers would only queue a quit event that a stalled or windowless game never reads.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    StopSignals stop;
-    // Last of all, SDL lets go of what it holds for the whole process (its session-bus link).
-    struct SdlQuit {
-        ~SdlQuit() { SDL_Quit(); }
-    } sdlQuit;
-    // One game per data folder, held until the program ends; a second one stops here, before
-    // it opens a window.
-    std::optional<DataFolderLock> folder;
+    // What the game holds while it runs, in the order it is made (and taken apart in reverse).
+    // It lives on the heap: in the browser the frames run after this function has left, its
+    // stack reused.
+    struct Held {
+        explicit Held(const ProgramOptions& o) : options(o) {}
+        ProgramOptions options;
+        StopSignals stop;
+        // Last of all, SDL lets go of what it holds for the whole process (its session-bus link).
+        struct SdlQuit {
+            ~SdlQuit() { SDL_Quit(); }
+        } sdlQuit;
+        // One game per data folder, held until the program ends; a second one stops here,
+        // before it opens a window.
+        std::optional<DataFolderLock> folder;
+        // The program's own settings are read before the window opens, so that it opens as it
+        // was left. Their log is read by no one but the player, on standard error.
+        Log settingsLog;
+        std::optional<SettingsStore> settings;
+        std::optional<GameRuntime> assembled;
+        std::function<bool()> step;
+        int status = 0;
+    };
+    auto held = std::make_unique<Held>(givenOptions);
+    const ProgramOptions& options = held->options;
+    StopSignals& stop = held->stop;
+    std::optional<DataFolderLock>& folder = held->folder;
     try {
         folder.emplace(
             DataFolderLock::acquire(options.dataDir.empty() ? userDataDir() : options.dataDir));
@@ -293,11 +325,9 @@ int runProgram(const ProgramOptions& options, const GameHooks& game) {
     ro.fullscreen = options.fullscreen;
     ro.adsMode = options.ads;
     ro.inputScript = options.inputScript;
-    // The program's own settings are read before the window opens, so that it opens as it
-    // was left. Their log is read by no one but the player, on standard error.
-    Log settingsLog;
-    std::optional<SettingsStore> settings;
-    std::optional<GameRuntime> assembled;
+    Log& settingsLog = held->settingsLog;
+    std::optional<SettingsStore>& settings = held->settings;
+    std::optional<GameRuntime>& assembled = held->assembled;
     try {
         settings.emplace(SettingsStore::openFile(*folder, kProgramSettingsFile, settingsLog));
         if (!options.headless) restoreWindow(*settings, ro);
@@ -337,29 +367,57 @@ int runProgram(const ProgramOptions& options, const GameHooks& game) {
         return 1;
     }
 
-    int status = 0;
+    int& status = held->status;
     const float fixedDt = options.fixedDt.value_or(1.0f / 60.0f);
     const bool fixed = options.headless || options.fixedDt.has_value();
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    try {
-        for (long n = 0;
-             !runtime.quitRequested() && !stop.caught() && (!options.frames || n < *options.frames);
-             ++n) {
-            float dt = fixedDt;
-            if (!fixed) {
-                auto now = Clock::now();
-                // A long stall (a breakpoint, the window dragged) must not become one huge step.
-                dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
-                last = now;
-            }
-            runtime.frame(dt);
+    // One frame; false once the game ends. What it keeps between frames is its own.
+    held->step = [&runtime, &stop, &options, &status, fixedDt, fixed, last = Clock::now(),
+                  n = 0L]() mutable -> bool {
+        if (runtime.quitRequested() || stop.caught() || (options.frames && n >= *options.frames))
+            return false;
+        float dt = fixedDt;
+        if (!fixed) {
+            auto now = Clock::now();
+            // A long stall (a breakpoint, the window dragged) must not become one huge step.
+            dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
+            last = now;
         }
-    } catch (const StoreError& e) {
-        // Progress that cannot be written must not be played on as if it had been.
-        std::fprintf(stderr, "gemhop: %s\n", e.what());
-        status = 1;
+        try {
+            runtime.frame(dt);
+        } catch (const StoreError& e) {
+            // Progress that cannot be written must not be played on as if it had been.
+            std::fprintf(stderr, "gemhop: %s\n", e.what());
+            status = 1;
+            return false;
+        }
+        ++n;
+        return true;
+    };
+#ifdef __EMSCRIPTEN__
+    // The page reads the game's state (the dump's JSON) through Module.gemhopState(), for its
+    // tests.
+    EM_ASM(
+        {
+            Module["gemhopState"] = function() {
+                const text = Module["_gemhop_state"]($0);
+                const json = UTF8ToString(text);
+                Module["_free"](text);
+                return JSON.parse(json);
+            };
+        },
+        &runtime);
+    // The browser calls each frame from its own loop, and this call never returns: the page
+    // closing is the program's end, so what the game holds is never taken apart.
+    emscripten_set_main_loop_arg(
+        [](void* h) {
+            if (!static_cast<Held*>(h)->step()) emscripten_cancel_main_loop();
+        },
+        held.release(), 0, 1);
+#else
+    while (held->step()) {
     }
+#endif
     if (!options.screenshotFile.empty()) {
         RenderService* render = runtime.service<RenderService>();
         if (!render || !render->screenshot(options.screenshotFile)) {

@@ -121,6 +121,10 @@ void Input::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusEvent(false);
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusEvent(true);
+#ifdef __EMSCRIPTEN__
+            // A browser tab put in the background is hidden, not always unfocused.
+            if (e.window.event == SDL_WINDOWEVENT_HIDDEN) focusEvent(false);
+#endif
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:

@@ -9,6 +9,9 @@
 #include <limits>
 #include <system_error>
 #include <thread>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/store/DataFolderLock.h"
@@ -470,6 +473,7 @@ struct SettingsStore::Impl {
                 sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
             throw StoreError("store " + name + ": cannot commit a transaction: " + message);
         }
+        persist();
     }
 
     // Called while an exception is on its way out: never throws. What SQLite cannot undo here
@@ -516,6 +520,18 @@ struct SettingsStore::Impl {
             bindValue(s) != SQLITE_OK)
             fail("cannot bind the value of \"" + std::string(key) + "\"");
         if (sqlite3_step(s) != SQLITE_DONE) fail("cannot write \"" + std::string(key) + "\"");
+        if (depth == 0) persist();
+    }
+
+    // In the browser the files live in memory until the page copies them to its persistent
+    // storage (IndexedDB): ask for a copy after every write that committed.
+    void persist() const {
+#ifdef __EMSCRIPTEN__
+        if (!file.empty())
+            EM_ASM({
+                if (Module["gemhopPersist"]) Module["gemhopPersist"]();
+            });
+#endif
     }
 };
 
@@ -649,6 +665,7 @@ void SettingsStore::deleteAll() {
     sqlite3_stmt* s = impl_->clear.get();
     StmtUse use(s);
     if (sqlite3_step(s) != SQLITE_DONE) impl_->fail("cannot delete every key");
+    if (impl_->depth == 0) impl_->persist();
 }
 
 void SettingsStore::transaction(const std::function<void()>& work) {
