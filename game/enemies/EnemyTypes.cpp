@@ -3,6 +3,8 @@
 #include "game/enemies/BossBullet.h"
 #include "game/enemies/BossTankController.h"
 #include "game/enemies/BossTankHitBox.h"
+#include "game/enemies/EnemyController.h"
+#include "game/enemies/FlyingEnemyController.h"
 #include "game/enemies/MovingSpikes.h"
 #include "game/enemies/Slammer.h"
 #include "game/enemies/SlammerTrigger.h"
@@ -16,6 +18,8 @@ void registerEnemyTypes(gh::Registry& registry) {
     BossTankController::registerType(registry);
     BossBullet::registerType(registry);
     BossTankHitBox::registerType(registry);
+    EnemyController::registerType(registry);
+    FlyingEnemyController::registerType(registry);
 }
 
 }  // namespace gemhop
