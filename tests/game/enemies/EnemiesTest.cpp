@@ -18,9 +18,13 @@
 #include "tests/support/game/GameTestRuntime.h"
 
 using namespace gh;
-using namespace gemhop;
+using gemhop::FlyingEnemyController;
+using gemhop::PlayerController;
+using gemhop::PlayerHealth;
 
-namespace {
+// Tests and fixtures in a namespace of their own, so the folder's unity build keeps room for
+// other files.
+namespace patrol {
 
 constexpr float kDt = 1.0f / 50;  // one physics step a frame
 
@@ -73,8 +77,6 @@ std::vector<std::pair<bool, int>> runs(const std::vector<bool>& v) {
     }
     return out;
 }
-
-}  // namespace
 
 TEST(EnemyController, WalksAndPausesForTheirTimesTheFirstWalkExactlyMoveTime) {
     struct Case {
@@ -276,3 +278,5 @@ TEST(Enemies, DataTheyCannotWorkWithIsRefusedAtLoad) {
         }
     }
 }
+
+}  // namespace patrol
