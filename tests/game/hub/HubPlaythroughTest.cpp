@@ -1,6 +1,7 @@
-// Gem Village as it ships, played with content/scripts/hub.txt: the generator produces, is
-// collected and upgraded, a life is bought in the store, the tunnel is bought with exactly its
-// price and walked through, and the door leads back to the map with the gems that are left.
+// Gem Village as it ships, played with content/scripts/hub.txt: two villagers' greetings page
+// through and release the player, the generator produces, is collected and upgraded, a life is
+// bought in the store, the tunnel is bought with exactly its price and walked through, and the door
+// leads back to the map with the gems that are left.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -50,6 +51,11 @@ struct Play {
 
 TEST(HubPlaythrough, GeneratorStoreAndTunnelThenBackToTheMap) {
     Play p;
+    p.runTo(0.7);
+    EXPECT_TRUE(PlayerController::instance->stopInput) << "Bramble's greeting holds the player";
+    EXPECT_LT(p.playerX(), 9);
+    p.runTo(1.3);
+    EXPECT_FALSE(PlayerController::instance->stopInput) << "released after the third page";
     p.runTo(11.45);
     EXPECT_NEAR(p.playerX(), 13.5, 2) << "at the generator";
     EXPECT_EQ(p.generator().generatedGems, 10) << "full at its capacity";
@@ -79,12 +85,15 @@ TEST(HubPlaythrough, GeneratorStoreAndTunnelThenBackToTheMap) {
     EXPECT_EQ(p.rt.store().getInt("Lifes"), 3);
     EXPECT_EQ(p.label("store/ui/panel/message"), "Not enough gems.");
 
-    p.runTo(29.4);
+    p.runTo(28);
+    EXPECT_TRUE(PlayerController::instance->stopInput) << "Fennel's greeting";
+    p.runTo(30.25);
+    EXPECT_FALSE(PlayerController::instance->stopInput);
     EXPECT_LT(p.playerX(), 30) << "stopped by the tunnel's gate";
-    p.runTo(29.7);
+    p.runTo(30.5);
     EXPECT_EQ(p.gems(), 14 - 6) << "the tunnel costs exactly its price";
     EXPECT_EQ(p.label("shortcut/ui/panel/status"), "Unlocked");
-    p.runTo(32.9);
+    p.runTo(33.7);
     EXPECT_GT(p.playerX(), 36) << "through the tunnel";
 
     int left = -1;
