@@ -15,6 +15,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/tiles/TileMapData.h"
 #include "engine/tiles/Tilemap.h"
+#include "game/enemies/Slammer.h"
 #include "game/mechanisms/MovingPlatform.h"
 #include "game/player/PlayerController.h"
 #include "tests/support/game/GameTestRuntime.h"
@@ -70,6 +71,7 @@ struct Level {
         rt.loadContentScene(name);
         readTiles(rt.object("ground"));
         readMovers();
+        readStones();
     }
 
     void readTiles(const SceneObject& ground) {
@@ -120,6 +122,27 @@ struct Level {
                                  p->idPath() + " at " + w->idPath(), group});
             }
             ++group;
+        }
+    }
+
+    // A slammer that stays down once dropped is a step where it lands: on the highest solid
+    // ground under it.
+    void readStones() {
+        for (const gemhop::Slammer* m : rt.scene().findAll<gemhop::Slammer>()) {
+            if (m->goUpAfterDrop) continue;
+            const SceneObject& o = m->object();
+            const BoxCollider* box = o.getComponent<BoxCollider>();
+            const Vec2 c = o.position().xy() + box->offset();
+            const Vec2 half = box->size() * 0.5f;
+            float floor = -1e9f;
+            for (int col = int(std::floor(c.x - half.x - mapX));
+                 col < int(std::ceil(c.x + half.x - mapX)); ++col) {
+                if (col < 0 || col >= int(solidTops.size())) continue;
+                for (float top : solidTops[static_cast<size_t>(col)])
+                    if (top <= c.y - half.y + 1e-3f) floor = std::max(floor, top);
+            }
+            spans.push_back(
+                {c.x - half.x, c.x + half.x, floor + 2 * half.y, false, o.idPath() + " landed"});
         }
     }
 
@@ -262,7 +285,7 @@ TEST_P(LevelReachEach, EveryFloorPickupAndTheExitCanBeReached) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelReachEach, ::testing::Values("Level1", "Level2"));
+INSTANTIATE_TEST_SUITE_P(Levels, LevelReachEach, ::testing::Values("Level1", "Level2", "Level3"));
 
 // A fall into any gap of the ground ends in a kill zone, below every floor, rather than in an
 // endless drop.
