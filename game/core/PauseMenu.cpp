@@ -12,10 +12,11 @@ void PauseMenu::onUpdate() {
     // Runs whatever the time scale, so the key still resumes a paused game.
     gh::Input* input = runtime().service<gh::Input>();
     if (!input) return;
-    // A menu opened from the pause screen (the options) takes Escape back to the pause screen.
+    // Another open menu takes Escape for its own back action: one opened from the pause screen
+    // (the options) goes back to it, and one over the level (a store, a dialogue) closes.
     auto* ui = scene().findSystem<gh::UISystem>();
-    const bool innerMenu = _isPaused && pauseScreen && ui && !ui->shortcutAllowed(*pauseScreen);
-    if (input->keyDown("Escape") && !innerMenu) PauseUnpause();
+    const bool otherMenu = pauseScreen && ui && !ui->shortcutAllowed(*pauseScreen);
+    if (input->keyDown("Escape") && !otherMenu) PauseUnpause();
     if (input->lostFocusThisFrame() && !_isPaused) PauseUnpause();
 }
 

@@ -10,6 +10,7 @@
 
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/PanelGroup.h"
 #include "engine/ui/Text.h"
 #include "game/core/LevelRecords.h"
 #include "game/hub/BoxGenerator.h"
@@ -29,7 +30,8 @@ constexpr float kDt = 1.0f / 60;
 struct Play {
     gemhop::test::GameTestRuntime rt;
     int frame = 0;
-    Play() : rt(GEMHOP_BUILT_CONTENT, 1, fs::path(GEMHOP_BUILT_CONTENT) / "scripts" / "hub.txt") {
+    explicit Play(fs::path script = fs::path(GEMHOP_BUILT_CONTENT) / "scripts" / "hub.txt")
+        : rt(GEMHOP_BUILT_CONTENT, 1, script) {
         gemhop::LevelRecords::startNewGame(rt.store());
         rt.store().setInt("Gems", 40);
         rt.store().setInt("Lifes", 2);
@@ -106,6 +108,32 @@ TEST(HubPlaythrough, GeneratorStoreAndTunnelThenBackToTheMap) {
     EXPECT_EQ(p.rt.scene().name(), "WorldMap");
     EXPECT_EQ(p.rt.store().getInt("Gems"), 10 + left) << "what is left joins the total";
     EXPECT_EQ(p.rt.store().getString("CurrentLevel"), "Hub");
+}
+
+// From a keyboard: Enter pages the greeting, C and B work the generator, E opens the store at
+// its door and Escape closes it again without pausing the game.
+TEST(HubPlaythrough, TheKeysWorkTheGreetingTheGeneratorAndTheStore) {
+    const fs::path script = fs::path(::testing::TempDir()) / "hub-keys.input";
+    std::ofstream(script) << "0 joystick 1\n0.8 key Return\n1.0 key Return\n1.2 key Return\n"
+                             "1.95 joystick 0\n11.5 key C\n12 key B\n"
+                             "12.5 joystick 1\n13.55 joystick 0\n14.5 key E\n15 key Escape\n";
+    Play p(script);
+    p.runTo(1.4);
+    EXPECT_FALSE(PlayerController::instance->stopInput) << "the greeting paged through";
+    p.runTo(11.7);
+    EXPECT_EQ(p.gems(), 10);
+    p.runTo(12.2);
+    EXPECT_EQ(p.generator().maxGems, 20);
+    EXPECT_EQ(p.gems(), 2);
+    auto& panel = *p.rt.object("store/ui/panel").getComponent<gh::PanelGroup>();
+    p.runTo(14.9);
+    EXPECT_NEAR(p.playerX(), 20.75, 1);
+    EXPECT_EQ(panel.alpha, 1) << "the store opened";
+    EXPECT_TRUE(PlayerController::instance->stopInput);
+    p.runTo(15.5);
+    EXPECT_EQ(panel.alpha, 0) << "and closed";
+    EXPECT_FALSE(PlayerController::instance->stopInput);
+    EXPECT_EQ(p.rt->timeScale(), 1) << "Escape closed the store, not the level";
 }
 
 }  // namespace hubplay
