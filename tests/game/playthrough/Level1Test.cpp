@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include <nlohmann/json.hpp>
 #include "engine/app/Program.h"
@@ -35,15 +36,41 @@ fs::path writeScript(const std::string& text) {
     return file;
 }
 
-// Level1 loaded from the built content with the script playing from its first frame.
+// Level1 opens with Bramble's welcome, which holds the player until its four pages are pressed
+// through. A test's script plays after it: its times, and the fixture's, count from there.
+constexpr int kWelcomeFrames = 40;
+// Half a frame short, so each event lands on the same frame after the welcome as it would
+// after the start, whatever the rounding.
+constexpr double kWelcomeTime = (kWelcomeFrames - 0.5) * double(kDt);
+
+std::string afterWelcome(const std::string& script) {
+    std::ostringstream out;
+    for (double t : {0.35, 0.45, 0.55, 0.65})
+        out << t << " press #canvas/welcome/frame/nextFrame/next\n";
+    std::istringstream in(script);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        double t = 0;
+        std::string rest;
+        if (!(words >> t)) continue;
+        std::getline(words, rest);
+        out << t + kWelcomeTime << rest << "\n";
+    }
+    return out.str();
+}
+
+// Level1 loaded from the built content with the script playing once the welcome has closed.
 struct Level1 {
     gemhop::test::GameTestRuntime rt;
     SceneObject* playerObject = nullptr;  // kept: its path changes while it rides
     int frame = 0;
 
-    explicit Level1(const std::string& script) : rt(GEMHOP_BUILT_CONTENT, 1, writeScript(script)) {
+    explicit Level1(const std::string& script)
+        : rt(GEMHOP_BUILT_CONTENT, 1, writeScript(afterWelcome(script))) {
         rt.loadContentScene("Level1");
         playerObject = &rt.object("player");
+        rt.frames(kWelcomeFrames, kDt);
+        EXPECT_FALSE(PlayerController::instance->stopInput) << "the welcome has closed";
     }
     SceneObject& player() { return *playerObject; }
     SceneObject& camera() { return rt.object("camera"); }
@@ -208,15 +235,15 @@ TEST(Level1, TheProgramRunsTheLevelHeadlessAndDumpsWhatHappened) {
     o.content = GEMHOP_BUILT_CONTENT;
     o.dataDir = tmp / "data";
     o.headless = true;
-    o.frames = 60;
-    o.inputScript = writeScript("0 joystick 1\n0.25 jump\n");
+    o.frames = kWelcomeFrames + 60;
+    o.inputScript = writeScript(afterWelcome("0 joystick 1\n0.25 jump\n"));
     o.dumpFile = tmp / "dump.json";
     const int status = gh::runProgram(o, gemhop::gameHooks());
     gemhop::DataManager::use(nullptr);  // its store went with the program's runtime
     ASSERT_EQ(status, 0);
     const Json dump = Json::parse(std::ifstream(o.dumpFile));
     EXPECT_EQ(dump["scene"], "Level1");
-    EXPECT_EQ(dump["frame"], 60);
+    EXPECT_EQ(dump["frame"], kWelcomeFrames + 60);
     const Json* player = nullptr;
     for (const Json& obj : dump["objects"])
         if (obj["path"] == "player") player = &obj;

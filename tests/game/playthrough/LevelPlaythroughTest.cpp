@@ -31,6 +31,22 @@ namespace playthrough {
 
 constexpr float kDt = 1.0f / 60;
 
+// Level1 opens with Bramble's welcome, which holds the player until its four pages are pressed
+// through: a script of a test's own starts with these presses (the shipped route does the
+// same), and its player sets off kWelcome later than it would without them.
+const std::string kWelcomePresses =
+    "0.35 press #canvas/welcome/frame/nextFrame/next\n"
+    "0.45 press #canvas/welcome/frame/nextFrame/next\n"
+    "0.55 press #canvas/welcome/frame/nextFrame/next\n"
+    "0.65 press #canvas/welcome/frame/nextFrame/next\n";
+constexpr double kWelcome = 40 * double(kDt);
+
+std::string at(double seconds, const std::string& event) {
+    std::ostringstream line;
+    line << seconds << " " << event << "\n";
+    return line.str();
+}
+
 std::string readScript(const std::string& name) {
     std::ifstream in(fs::path(GEMHOP_BUILT_CONTENT) / "scripts" / name);
     std::stringstream s;
@@ -101,6 +117,7 @@ struct Play {
 
 }  // namespace playthrough
 
+using playthrough::at;
 using playthrough::Play;
 using playthrough::readScript;
 using playthrough::scriptPart;
@@ -143,14 +160,16 @@ TEST(Playthrough, Level1ScriptFinishesTheLevelAndAFirstCompletionWritesItsKeys) 
 }
 
 // Two runs on one store: the first takes the two gems of the first plank; the second passes
-// under it and dawdles before the exit, so its gems and time are both worse.
+// under it and dawdles before the exit, so its gems and time are both worse. (The shipped
+// route waits a round of platformA and of platformB longer than it would without the welcome.)
 TEST(Playthrough, Level1SecondSlowerRunWithFewerGemsKeepsTheRecordsAndAddsItsGems) {
     const std::string route = readScript("level1.txt");
     constexpr double kSecond = 60;  // the second run starts here
-    const std::string script = scriptPart(route, 0, 2) + "2 jump\n" + scriptPart(route, 2, 1e9) +
-                               std::to_string(kSecond) + " release-all\n" +
-                               scriptPart(route, 0, 33, kSecond) + std::to_string(kSecond + 33) +
-                               " joystick 0\n" + std::to_string(kSecond + 36) + " joystick 1\n";
+    constexpr double kPlank = 2 + playthrough::kWelcome, kDawdle = 33 + 9.25;
+    const std::string script =
+        scriptPart(route, 0, kPlank) + at(kPlank, "jump") + scriptPart(route, kPlank, 1e9) +
+        at(kSecond, "release-all") + scriptPart(route, 0, kDawdle, kSecond) +
+        at(kSecond + kDawdle, "joystick 0") + at(kSecond + kDawdle + 3, "joystick 1");
     Play p("Level1", script);
     ASSERT_GT(p.runUntil(kSecond - 1, [&] { return p.scene() == "WorldMap"; }), 0);
     const int firstGems = p.rt.store().getInt("Level1_gems");
@@ -172,13 +191,15 @@ TEST(Playthrough, Level1SecondSlowerRunWithFewerGemsKeepsTheRecordsAndAddsItsGem
 // Through the thorns instead of over them (one heart lost), past the first checkpoint and
 // straight into the third pit: the player reappears at the checkpoint, healed.
 TEST(Playthrough, Level1DeathInAPitRespawnsAtTheCheckpointWithFullHealth) {
-    Play p("Level1", scriptPart(readScript("level1.txt"), 0, 11));
+    constexpr double kRound = 7.2;  // the route's wait for platformA
+    Play p("Level1", scriptPart(readScript("level1.txt"), 0, 11 + kRound));
     PlayerHealth& health = *PlayerHealth::instance;
-    const double hurt = p.runUntil(13, [&] { return health.currentHealth < health.maxHealth; });
+    const double hurt =
+        p.runUntil(13 + kRound, [&] { return health.currentHealth < health.maxHealth; });
     ASSERT_GT(hurt, 0) << "the thorns hurt";
     EXPECT_EQ(health.currentHealth, health.maxHealth - 1);
     EXPECT_EQ(CheckpointController::instance->spawnPoint, p.rt.object("checkpoint1").position());
-    const double died = p.runUntil(16, [&] { return !p.player().activeSelf(); });
+    const double died = p.runUntil(16 + kRound, [&] { return !p.player().activeSelf(); });
     ASSERT_GT(died, 0) << "fell into the pit";
     EXPECT_LT(p.player().position().x, p.rt.object("checkpoint2").position().x);
     EXPECT_EQ(p.rt.store().getInt("Lifes"), 3);
@@ -228,8 +249,12 @@ TEST(Playthrough, TheLastLifeLostOpensTheOfferAndItsAnswerDecidesWhatFollows) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        constexpr double w = playthrough::kWelcome;
         Play p("Level1",
-               "0 joystick 1\n5 release-all\n6 press #" + offer + "/panel/" + c.button + "\n", 1);
+               "0 joystick 1\n" + playthrough::kWelcomePresses +
+                   playthrough::at(5 + w, "release-all") +
+                   playthrough::at(6 + w, "press #" + offer + "/panel/" + c.button),
+               1);
         auto* ads = dynamic_cast<LocalAdsService*>(p.rt->service<AdsService>());
         ASSERT_NE(ads, nullptr);
         ads->setTiming({/*slowLoad*/ 1, /*ad*/ 3, /*skipAfter*/ 1});
@@ -238,23 +263,23 @@ TEST(Playthrough, TheLastLifeLostOpensTheOfferAndItsAnswerDecidesWhatFollows) {
         p.step();
         EXPECT_FALSE(panel.activeSelf()) << "hidden until needed";
 
-        ASSERT_GT(p.runUntil(5, [&] { return panel.activeSelf(); }), 0)
+        ASSERT_GT(p.runUntil(5 + w, [&] { return panel.activeSelf(); }), 0)
             << "the first pit took the last life";
         EXPECT_EQ(p.rt.store().getInt("Lifes"), 0);
         EXPECT_TRUE(p.player().activeSelf()) << "the level goes on behind the offer";
 
-        p.runTo(6.1);
+        p.runTo(6.1 + w);
         if (c.skip) {
-            ASSERT_GT(p.runUntil(8, [&] { return ads->canSkip(); }), 0);
+            ASSERT_GT(p.runUntil(8 + w, [&] { return ads->canSkip(); }), 0);
             ads->skip();
         }
-        const double closed = p.runUntil(12, [&] { return !panel.activeSelf(); });
+        const double closed = p.runUntil(12 + w, [&] { return !panel.activeSelf(); });
         EXPECT_EQ(closed < 0, c.open);
         // A respawn hides the player at once and shows it at the spawn point after the fade.
         const double hidden = p.runUntil(p.now() + 0.5, [&] { return !p.player().activeSelf(); });
         EXPECT_EQ(hidden > 0, c.respawned);
         if (c.respawned) {
-            const double shown = p.runUntil(16, [&] { return p.player().activeSelf(); });
+            const double shown = p.runUntil(16 + w, [&] { return p.player().activeSelf(); });
             EXPECT_NEAR(shown - hidden, LevelManager::instance->timeToRespawn + 0.2,
                         1.5 * playthrough::kDt);
             EXPECT_EQ(p.player().position(), CheckpointController::instance->spawnPoint);
@@ -262,7 +287,7 @@ TEST(Playthrough, TheLastLifeLostOpensTheOfferAndItsAnswerDecidesWhatFollows) {
         EXPECT_EQ(p.rt.store().getInt("Lifes"), c.lives);
         EXPECT_EQ(panel.activeSelf(), c.open);
         EXPECT_TRUE(p.rt->log().contains(c.log));
-        EXPECT_EQ(p.runUntil(16, [&] { return p.scene() == "WorldMap"; }) > 0, c.lost);
+        EXPECT_EQ(p.runUntil(16 + w, [&] { return p.scene() == "WorldMap"; }) > 0, c.lost);
         EXPECT_EQ(p.keys(), (std::set<std::string>{"Gems", "Lifes"})) << "no records";
     }
 }
