@@ -21,6 +21,11 @@
 #include "engine/render/RenderService.h"
 #include "engine/store/DataFolderLock.h"
 #include "engine/store/SettingsStore.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/ui/Canvas.h"
+#include "engine/ui/UISystem.h"
+#include "engine/ui/Widget.h"
+#endif
 
 namespace gh {
 
@@ -216,6 +221,28 @@ extern "C" EMSCRIPTEN_KEEPALIVE char* gemhop_state(Runtime* runtime) {
         stateDump(*runtime).dump(-1, ' ', false, Json::error_handler_t::replace);
     return strdup(text.c_str());
 }
+
+// Where a widget (the object at `path` in the scene) was laid out, in drawing pixels from
+// the top left: x, y, width, height into `out`; false when there is no such widget.
+extern "C" EMSCRIPTEN_KEEPALIVE bool gemhop_widget(Runtime* runtime, const char* path, float* out) {
+    Scene* scene = runtime->scene();
+    SceneObject* o = scene ? scene->findByPath(path) : nullptr;
+    if (!o) return false;
+    scene->system<UISystem>().layout();
+    for (const auto& c : o->components()) {
+        const auto* w = dynamic_cast<const Widget*>(c.get());
+        if (!w || !w->state().laidOut || !w->state().canvas) continue;
+        const Rect r = w->state().rect;
+        const Vec2 a = w->state().canvas->toPixels({r.x, r.y + r.h});
+        const Vec2 b = w->state().canvas->toPixels({r.x + r.w, r.y});
+        out[0] = a.x;
+        out[1] = a.y;
+        out[2] = b.x - a.x;
+        out[3] = b.y - a.y;
+        return true;
+    }
+    return false;
+}
 #endif
 
 fs::path userDataDir() {
@@ -404,6 +431,26 @@ int runProgram(const ProgramOptions& givenOptions, const GameHooks& game) {
                 const json = UTF8ToString(text);
                 Module["_free"](text);
                 return JSON.parse(json);
+            };
+            // In CSS pixels of the page, or null.
+            Module["gemhopWidget"] = function(path) {
+                const out = Module["_malloc"](16);
+                const name = Module["_malloc"](lengthBytesUTF8(path) + 1);
+                stringToUTF8(path, name, lengthBytesUTF8(path) + 1);
+                const found = Module["_gemhop_widget"]($0, name, out);
+                const px = Array.from(HEAPF32.subarray(out >> 2, (out >> 2) + 4));
+                Module["_free"](name);
+                Module["_free"](out);
+                if (!found) return null;
+                const canvas = Module["canvas"];
+                const k = canvas.clientWidth / canvas.width;
+                const box = canvas.getBoundingClientRect();
+                const r = {};  // field by field: a comma outside brackets ends the macro's code
+                r.x = box.left + px[0] * k;
+                r.y = box.top + px[1] * k;
+                r.w = px[2] * k;
+                r.h = px[3] * k;
+                return r;
             };
         },
         &runtime);
