@@ -216,7 +216,9 @@ TEST(Playthrough, Level2ScriptFinishesTheLevelAndLoadsTheMap) {
     ASSERT_GT(won, 0) << "reached the exit; the player is at x " << p.player().position().x;
     EXPECT_EQ(p.rt.store().getInt("Lifes"), 4) << "no death on the way";
     EXPECT_EQ(PlayerHealth::instance->currentHealth, PlayerHealth::instance->maxHealth)
-        << "clear of the thorns";
+        << "clear of the thorns, the bees and the blobs";
+    for (const char* blob : {"walker1", "walker2", "walker3"})
+        EXPECT_FALSE(p.rt.object(blob).activeSelf()) << blob << " is stomped on the way";
     const int gems = LevelManager::instance->gemsCollected;
     EXPECT_GE(gems, 25);
     ASSERT_GT(p.runUntil(won + 8, [&] { return p.scene() == "WorldMap"; }), 0);
