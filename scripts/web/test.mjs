@@ -72,6 +72,16 @@ try {
   await page.touchscreen.tap(newGame.x + newGame.w / 2, newGame.y + newGame.h / 2);
   await inScene("Level1");
   await page.waitForTimeout(1500);  // the level's fade in
+  // A character's welcome may hold the hero: its pages are tapped through, as a player does.
+  for (let page_ = 0; page_ < 10; ++page_) {
+    const next = (await state()).objects.find((o) => o.activeInHierarchy &&
+      /^canvas\/[^/]+(\/.*)?\/next$/.test(o.path) && o.components.some((c) => c.type === "Button"));
+    if (!next) break;
+    const at = await widget(next.path);
+    await page.touchscreen.tap(at.x + at.w / 2, at.y + at.h / 2);
+    await page.waitForTimeout(700);
+  }
+  await page.waitForTimeout(500);
   s = await state();
   if (stored(s, "Lifes")?.value !== 4) fail("New game did not store 4 lives");
   const start = hero(s).position;
