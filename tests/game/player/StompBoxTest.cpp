@@ -4,6 +4,7 @@
 #include "engine/core/Scene.h"
 #include "engine/data/SceneLoader.h"
 #include "engine/physics/RigidBody.h"
+#include "game/mechanisms/StompButton.h"
 #include "tests/game/level/LevelFlowFixture.h"
 
 using namespace gh;
@@ -17,7 +18,8 @@ constexpr float kBounce = 9;
 // The level-flow fixture with a stomp box under the player's feet and an enemy whose "Enemy"
 // collider is a child, beside a second collider of its own.
 struct StompRig : ::testing::Test, gemhop::test::LevelRig {
-    void start(float chanceToDrop) {
+    // `topExtra` adds components to the enemy's "Enemy" collider.
+    void start(float chanceToDrop, const std::string& topExtra = "") {
         const std::filesystem::path dir = gemhop::test::flowContentDir();
         std::filesystem::create_directories(dir / "templates/test");
         std::ofstream(dir / "templates/test/puff.json") << R"({"id": "puff"})";
@@ -33,7 +35,8 @@ struct StompRig : ::testing::Test, gemhop::test::LevelRig {
                 R"("_knockBackTime": 0.3, "_bounceVelocity": )" + std::to_string(kBounce));
         json.insert(json.rfind(']'), R"(, {"id": "enemy", "position": [5, 0], "children": [
             {"id": "top", "tag": "Enemy", "layer": "Enemy", "position": [0, 0.8], "components": [
-               {"type": "BoxCollider", "isTrigger": true, "size": [0.8, 0.3]}]},
+               {"type": "BoxCollider", "isTrigger": true, "size": [0.8, 0.3]})" +
+                                         topExtra + R"(]},
             {"id": "body", "layer": "Trigger", "position": [0, 0.3], "components": [
                {"type": "BoxCollider", "isTrigger": true, "size": [0.8, 0.5]}]}]})");
         rt.load(json, "Cave");
@@ -87,6 +90,14 @@ TEST_F(StompRig, ColliderOfOtherTagsAreNotStomped) {
     EXPECT_FALSE(stompOnce());
     EXPECT_EQ(slotsPlayed(), std::vector<int>{});
     EXPECT_EQ(count("puff"), 0);
+}
+
+TEST_F(StompRig, AStompButtonTaggedEnemyIsBothStompedAndPressed) {
+    start(0, R"(, {"type": "AudioSource"},
+                 {"type": "StompButton", "targetButton": "#enemy/body"})");
+    ASSERT_TRUE(stompOnce());
+    EXPECT_TRUE(rt.object("enemy/top").getComponent<StompButton>()->pressed());
+    EXPECT_EQ(count("puff"), 1);
 }
 
 TEST_F(StompRig, TheDropFollowsItsChance) {
