@@ -136,4 +136,19 @@ TEST(HubPlaythrough, TheKeysWorkTheGreetingTheGeneratorAndTheStore) {
     EXPECT_EQ(p.rt->timeScale(), 1) << "Escape closed the store, not the level";
 }
 
+// The village's point on the world map opens once Level2 is done; the marker walks there from
+// Level1's point and goes in.
+TEST(HubPlaythrough, TheMapsVillagePointLeadsIntoTheHub) {
+    const fs::path script = fs::path(::testing::TempDir()) / "hub-map.input";
+    std::ofstream(script) << "1 press #controls/right\n3 press #controls/right\n"
+                             "5 press #controls/go\n";
+    gemhop::test::GameTestRuntime rt(GEMHOP_BUILT_CONTENT, 1, script);
+    gemhop::LevelRecords::startNewGame(rt.store());
+    gemhop::LevelRecords::recordCompletion(rt.store(), "Level2", 20, 70);
+    gemhop::LevelRecords::recordCompletion(rt.store(), "Level1", 12, 40);
+    rt.loadContentScene("WorldMap");
+    for (int i = 0; i < 60 * 10 && rt.scene().name() != "Hub"; ++i) rt.frames(1, kDt);
+    EXPECT_EQ(rt.scene().name(), "Hub");
+}
+
 }  // namespace hubplay
