@@ -2,13 +2,14 @@
 //   node test.mjs SITE [SCREENSHOTS]
 // A fresh profile loads the page; a tap on New game starts Level1, one finger holds the
 // joystick to the right while another taps jump, and the game's state (Module.gemhopState)
-// must show the hero ran and left the ground. A reload must find the progress New game
-// wrote. Prints the sizes, the time to the title's first frame, and writes screenshots.
+// must show the hero ran and left the ground; hiding the tab must pause. A reload must find
+// the progress New game wrote. Prints the sizes, the time to the title's first frame, and writes screenshots.
 import { chromium } from "playwright-core";
 import { spawn, execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { gzipSync } from "node:zlib";
 
 const [site, shots = join(site, "..", "screenshots")] = process.argv.slice(2);
@@ -28,7 +29,7 @@ for (const f of ["gemhop.wasm", "gemhop.data", "gemhop.js"]) {
   console.log(`${f}: ${(body.length / 1e6).toFixed(2)} MB, ${(gzipSync(body, { level: 9 }).length / 1e6).toFixed(2)} MB compressed`);
 }
 
-const server = spawn(process.execPath, [join(import.meta.dirname, "serve.mjs"), site, "0"],
+const server = spawn(process.execPath, [join(dirname(fileURLToPath(import.meta.url)), "serve.mjs"), site, "0"],
                      { stdio: ["ignore", "pipe", "inherit"] });
 const url = await new Promise((ok) => server.stdout.once("data", (d) => ok(d.toString().trim())));
 const profile = mkdtempSync(join(tmpdir(), "gemhop-browser-"));
@@ -115,6 +116,16 @@ try {
   console.log(`the hero ran ${moved.toFixed(2)} m and rose ${(highest - start[1]).toFixed(2)} m`);
   if (!(moved > 2)) fail(`the joystick moved the hero only ${moved} m`);
   if (!leftGround || !(highest > start[1] + 0.5)) fail("the jump button did not make the hero jump");
+
+  // A tab put in the background pauses the game, as a window losing focus does.
+  await page.evaluate(() => {
+    Object.defineProperty(document, "hidden", { configurable: true, get: () => true });
+    Object.defineProperty(document, "visibilityState", { configurable: true, get: () => "hidden" });
+    document.dispatchEvent(new Event("visibilitychange"));
+  });
+  await page.waitForTimeout(300);
+  if ((await state()).timeScale !== 0) fail("hiding the tab did not pause the game");
+  console.log("a hidden tab pauses the game");
 
   // Progress survives a reload: the page keeps the store's folder in IndexedDB.
   await page.waitForFunction(() => !Module.persisting && Module.persisted > 0, null, { timeout: 10000 });
