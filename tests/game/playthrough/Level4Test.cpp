@@ -151,7 +151,23 @@ TEST(Level4Playthrough, TheStonesOverTheStartComeDownOnceTheSwitchFlagIsStored) 
         EXPECT_EQ(run.rt->log().count("fail"), stored ? 0u : 1u);
         const float lowDrop = low.y - run.rt.object("stoneLow").position().y;
         const float highDrop = high.y - run.rt.object("stoneHigh").position().y;
-        EXPECT_NEAR(lowDrop, stored ? 7 : 0, 1e-3) << stored;
-        EXPECT_NEAR(highDrop, stored ? 6 : 0, 1e-3) << stored;
+        EXPECT_NEAR(lowDrop, stored ? 7.7 : 0, 1e-3) << stored;
+        EXPECT_NEAR(highDrop, stored ? 6.5 : 0, 1e-3) << stored;
     }
+}
+
+// With the flag stored, the stones make steps the hero climbs to the shelf and its gems.
+TEST(Level4Playthrough, TheLoweredStonesLeadUpToTheShelfOfGems) {
+    Level4Run run(
+        "0 joystick 1\n1.2 joystick 0\n"
+        "3.5 joystick -1\n3.72 jump\n3.95 joystick 0\n"
+        "4.8 joystick -1\n4.8 jump\n5.2 joystick 0\n"
+        "5.9 joystick -1\n5.9 jump\n6.25 joystick 0\n"
+        "6.8 joystick -1\n7.3 joystick 0\n",
+        true);
+    while (run.now() < 8) run.step();
+    const Vec3 at = run.player().position();
+    EXPECT_GE(at.y, 10 - 1e-3) << "on the shelf; the hero is at " << at.x << ", " << at.y;
+    EXPECT_EQ(LevelManager::instance->gemsCollected, 4)
+        << "the shelf's three and the one over the stones";
 }
