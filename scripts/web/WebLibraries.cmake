@@ -73,6 +73,9 @@ function(gh_web_program target)
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sFORCE_FILESYSTEM=1 -lidbfs.js
     -sEXPORTED_RUNTIME_METHODS=FS,UTF8ToString -sEXPORTED_FUNCTIONS=_main,_malloc,_free -sMAX_WEBGL_VERSION=2
     "SHELL:--preload-file ${GEMHOP_WEB_CONTENT}@/content"
+    # The sources the art and sounds are generated from stay behind.
+    "SHELL:--exclude-file *.art" "SHELL:--exclude-file *.pal" "SHELL:--exclude-file *.sfx"
+    "SHELL:--exclude-file *.score"
     "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@${fonts}/DejaVuSans.ttf"
     "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@${fonts}/DejaVuSans-Bold.ttf")
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
