@@ -18,6 +18,8 @@
 #include "engine/ads/LocalAdsService.h"
 #include "engine/app/StopSignals.h"
 #include "engine/core/FileWrite.h"
+#include "engine/input/InputRecorder.h"
+#include "engine/input/InputScript.h"
 #include "engine/render/RenderService.h"
 #include "engine/store/DataFolderLock.h"
 #include "engine/store/SettingsStore.h"
@@ -40,7 +42,8 @@ const char* programUsage() {
            "  --frames N          quit after N frames\n"
            "  --fixed-dt SECONDS  fixed frame time (headless default 1/60)\n"
            "  --seed N            seed of the random generator (default 1)\n"
-           "  --input FILE        play a timed input script\n"
+           "  --input FILE        play a timed input script, or replay a recording\n"
+           "  --record FILE       record the session as an input script that replays it\n"
            "  --dump FILE         write a JSON snapshot of the game's state at exit\n"
            "  --screenshot FILE   write the last frame as PNG at exit\n"
            "  --ads MODE          how the stand-in advertisement service behaves:\n"
@@ -133,18 +136,25 @@ ProgramOptions parseProgramOptions(int argc, const char* const* argv) {
             o.fixedDt = dt;
         } else if (a == "--seed") {
             o.seed = parseNumber<uint64_t>(a, value());
+            o.seedGiven = true;
         } else if (a == "--input") {
             o.inputScript = value();
             std::error_code ec;
             if (fs::is_directory(o.inputScript, ec))
                 throw UsageError("--input: " + o.inputScript.string() +
                                  " is a folder, not an input script");
+        } else if (a == "--record") {
+            o.recordFile = value();
+            std::error_code ec;
+            if (fs::is_directory(o.recordFile, ec))
+                throw UsageError("--record: " + o.recordFile.string() + " is a folder");
         } else if (a == "--dump") {
             o.dumpFile = value();
         } else if (a == "--screenshot") {
             o.screenshotFile = value();
         } else if (a == "--ads") {
             o.ads = value();
+            o.adsGiven = true;
             try {
                 LocalAdsService::modeNamed(o.ads);
             } catch (const std::invalid_argument& e) {
@@ -331,6 +341,7 @@ int runProgram(const ProgramOptions& givenOptions, const GameHooks& game) {
         std::optional<GameRuntime> assembled;
         std::function<bool()> step;
         int status = 0;
+        std::optional<InputScript> script;  // a recording's frame times are read as it plays
     };
     auto held = std::make_unique<Held>(givenOptions);
     const ProgramOptions& options = held->options;
@@ -344,6 +355,17 @@ int runProgram(const ProgramOptions& givenOptions, const GameHooks& game) {
         return 1;
     }
 
+    // A script with frame times (a recording) also says how the run was set up; what the
+    // command line gives wins.
+    std::optional<InputScript>& script = held->script;
+    if (!options.inputScript.empty()) {
+        try {
+            script = InputScript::load(options.inputScript);
+        } catch (const DataError& e) {
+            std::fprintf(stderr, "gemhop: %s\n", e.what());
+            return 1;
+        }
+    }
     Runtime::Options ro;
     ro.content = options.content;
     ro.headless = options.headless;
@@ -352,12 +374,33 @@ int runProgram(const ProgramOptions& givenOptions, const GameHooks& game) {
     ro.fullscreen = options.fullscreen;
     ro.adsMode = options.ads;
     ro.inputScript = options.inputScript;
+    if (script && script->seed() && !options.seedGiven) ro.seed = *script->seed();
+    if (script && script->seed() && options.seedGiven && *script->seed() != options.seed)
+        std::fprintf(stderr,
+                     "gemhop: --seed %llu differs from the seed %llu the script was recorded "
+                     "with: the replay may go another way\n",
+                     static_cast<unsigned long long>(options.seed),
+                     static_cast<unsigned long long>(*script->seed()));
+    if (script && script->ads() && !options.adsGiven) {
+        try {
+            LocalAdsService::modeNamed(*script->ads());
+        } catch (const std::invalid_argument& e) {
+            std::fprintf(stderr, "gemhop: %s: ads: %s\n", options.inputScript.string().c_str(),
+                         e.what());
+            return 1;
+        }
+        ro.adsMode = *script->ads();
+    }
     Log& settingsLog = held->settingsLog;
     std::optional<SettingsStore>& settings = held->settings;
     std::optional<GameRuntime>& assembled = held->assembled;
     try {
         settings.emplace(SettingsStore::openFile(*folder, kProgramSettingsFile, settingsLog));
         if (!options.headless) restoreWindow(*settings, ro);
+        if (script && script->screen()) {
+            ro.windowWidth = script->screen()->first;
+            ro.windowHeight = script->screen()->second;
+        }
         GameRuntime::Setup setup;
         setup.folder = &*folder;
         setup.programSettings = &*settings;
@@ -379,6 +422,7 @@ int runProgram(const ProgramOptions& givenOptions, const GameHooks& game) {
     Runtime& runtime = assembled->runtime();
 
     std::string first = options.scene;
+    if (first.empty() && script && script->scene()) first = *script->scene();
     if (first.empty()) first = runtime.project().value("firstScene", std::string("Title"));
     try {
         runtime.loadSceneNow(first);
@@ -394,17 +438,35 @@ int runProgram(const ProgramOptions& givenOptions, const GameHooks& game) {
         return 1;
     }
 
+    InputRecorder* recorder = nullptr;
+    if (!options.recordFile.empty()) {
+        InputRecorder::Head head;
+        head.seed = ro.seed;
+        head.scene = first;
+        head.ads = ro.adsMode;
+        if (RenderService* render = runtime.service<RenderService>())
+            head.screen = std::make_pair(render->width(), render->height());
+        // Last of the services: the frame's input is all in when it stamps it.
+        recorder = &runtime.addService(std::make_unique<InputRecorder>(runtime, head));
+    }
+
     int& status = held->status;
     const float fixedDt = options.fixedDt.value_or(1.0f / 60.0f);
     const bool fixed = options.headless || options.fixedDt.has_value();
+    // A recording runs its own frames with their own times.
+    const FrameTimes* frameTimes =
+        script && !script->frameTimes().empty() ? &script->frameTimes() : nullptr;
     using Clock = std::chrono::steady_clock;
     // One frame; false once the game ends. What it keeps between frames is its own.
-    held->step = [&runtime, &stop, &options, &status, fixedDt, fixed, last = Clock::now(),
-                  n = 0L]() mutable -> bool {
+    held->step = [&runtime, &stop, &options, &status, fixedDt, fixed, frameTimes,
+                  last = Clock::now(), n = 0L]() mutable -> bool {
         if (runtime.quitRequested() || stop.caught() || (options.frames && n >= *options.frames))
             return false;
+        if (frameTimes && static_cast<uint64_t>(n) >= frameTimes->size()) return false;
         float dt = fixedDt;
-        if (!fixed) {
+        if (frameTimes) {
+            dt = frameTimes->at(static_cast<uint64_t>(n));
+        } else if (!fixed) {
             auto now = Clock::now();
             // A long stall (a breakpoint, the window dragged) must not become one huge step.
             dt = std::min(std::chrono::duration<float>(now - last).count(), 0.1f);
@@ -474,6 +536,14 @@ int runProgram(const ProgramOptions& givenOptions, const GameHooks& game) {
         }
     }
     if (!options.dumpFile.empty() && !writeDump(runtime, options.dumpFile)) status = 1;
+    if (recorder) {
+        try {
+            recorder->write(options.recordFile);
+        } catch (const FileWriteError& e) {
+            std::fprintf(stderr, "gemhop: record: %s\n", e.what());
+            status = 1;
+        }
+    }
     rememberWindow(runtime, *settings);
     // Stopped by a signal: the shell's usual status for it, once everything is closed.
     if (stop.caught() && status == 0) status = 128 + stop.caught();

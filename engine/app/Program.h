@@ -13,8 +13,8 @@ namespace gh {
 
 // The command line of the game:
 //   gemhop [--scene NAME] [--content DIR] [--data-dir DIR] [--headless] [--frames N]
-//          [--fixed-dt SECONDS] [--seed N] [--input FILE] [--dump FILE] [--screenshot FILE]
-//          [--ads MODE] [--debug-draw] [--fullscreen] [--help]
+//          [--fixed-dt SECONDS] [--seed N] [--input FILE] [--record FILE] [--dump FILE]
+//          [--screenshot FILE] [--ads MODE] [--debug-draw] [--fullscreen] [--help]
 struct ProgramOptions {
     std::string scene;  // empty: project.json "firstScene"
     std::filesystem::path content;
@@ -23,8 +23,10 @@ struct ProgramOptions {
     std::optional<long> frames;
     std::optional<float> fixedDt;
     uint64_t seed = 1;
-    std::filesystem::path inputScript, dumpFile, screenshotFile;
+    std::filesystem::path inputScript, recordFile, dumpFile, screenshotFile;
     std::string ads = "ready";
+    // Given on the command line, so a replayed recording's own seed or mode gives way.
+    bool seedGiven = false, adsGiven = false;
     bool debugDraw = false;
     bool fullscreen = false;
     bool help = false;

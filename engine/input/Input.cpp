@@ -30,10 +30,10 @@ float keyAxis(const std::set<int32_t>& keys, int axis) {
 
 }  // namespace
 
-Input::Input(Runtime& runtime, Devices devices) : runtime_(&runtime) {
+Input::Input(Runtime& runtime, Devices devices, bool live) : runtime_(&runtime), live_(live) {
     uint32_t want = 0;
     if (devices == Devices::Events) want = SDL_INIT_EVENTS;
-    if (devices == Devices::All) want = SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER;
+    if (devices == Devices::All) want = SDL_INIT_VIDEO | (live ? SDL_INIT_GAMECONTROLLER : 0);
     if (want && SDL_InitSubSystem(want) == 0) {
         sdlFlags_ = want;
     } else if (want) {
@@ -56,6 +56,12 @@ Input::~Input() {
 int32_t Input::keyCode(std::string_view name) {
     if (name.empty()) return SDLK_UNKNOWN;
     return SDL_GetKeyFromName(std::string(name).c_str());
+}
+
+std::string Input::keyName(int32_t code) {
+    const char* name = SDL_GetKeyName(code);
+    if (!name || !*name || keyCode(name) != code) return "";
+    return name;
 }
 
 int Input::buttonIndex(std::string_view name) {
@@ -107,28 +113,39 @@ void Input::applyInjected() {
 }
 
 void Input::handle(const SDL_Event& e) {
+    if (!live_ && e.type != SDL_QUIT && e.type != SDL_APP_TERMINATING) return;
     switch (e.type) {
         case SDL_QUIT:
         case SDL_APP_TERMINATING:
             runtime_->quit();
             break;
         case SDL_APP_WILLENTERBACKGROUND:
-            focusEvent(false);
-            break;
         case SDL_APP_DIDENTERFOREGROUND:
-            focusEvent(true);
-            break;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) focusEvent(false);
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) focusEvent(true);
+        case SDL_WINDOWEVENT: {
+            std::optional<bool> focused;
+            if (e.type == SDL_APP_WILLENTERBACKGROUND) focused = false;
+            if (e.type == SDL_APP_DIDENTERFOREGROUND) focused = true;
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
+                focused = false;
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
+                focused = true;
 #ifdef __EMSCRIPTEN__
             // A browser tab put in the background is hidden, not always unfocused.
-            if (e.window.event == SDL_WINDOWEVENT_HIDDEN) focusEvent(false);
+            if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_HIDDEN)
+                focused = false;
 #endif
+            if (focused && focusEvent(*focused) && recorder_) {
+                ScriptEvent r;
+                r.kind = ScriptEvent::Focus;
+                r.value = *focused ? 1.0f : 0.0f;
+                record(r);
+            }
             break;
+        }
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-            keyEvent(e.key.keysym.sym, e.type == SDL_KEYDOWN);
+            if (keyEvent(e.key.keysym.sym, e.type == SDL_KEYDOWN))
+                recordKey(e.key.keysym.sym, e.type == SDL_KEYDOWN);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -139,18 +156,25 @@ void Input::handle(const SDL_Event& e) {
             const bool down = e.type == SDL_MOUSEBUTTONDOWN;
             if (down == mouseDown_) break;
             mouseDown_ = down;
-            pointerEvent(-1, down ? PointerInput::Down : PointerInput::Up,
-                         Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+            devicePointer(-1, down ? PointerInput::Down : PointerInput::Up,
+                          Vec2(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
             break;
         }
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID || mouseAsTouch_) break;
             if (!mouseDown_) {
                 hover_ = Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+                if (recorder_) {
+                    ScriptEvent r;
+                    r.kind = ScriptEvent::Hover;
+                    r.x = hover_->x;
+                    r.y = hover_->y;
+                    record(r);
+                }
                 break;
             }
-            pointerEvent(-1, PointerInput::Move,
-                         Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+            devicePointer(-1, PointerInput::Move,
+                          Vec2(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
             break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
@@ -163,7 +187,7 @@ void Input::handle(const SDL_Event& e) {
             PointerInput::Phase phase = down                     ? PointerInput::Down
                                         : e.type == SDL_FINGERUP ? PointerInput::Up
                                                                  : PointerInput::Move;
-            pointerEvent(id, phase, pos);
+            devicePointer(id, phase, pos);
             if (phase == PointerInput::Up)
                 std::erase_if(fingers_, [&](auto& f) { return f.second == id; });
             break;
@@ -183,9 +207,11 @@ void Input::handle(const SDL_Event& e) {
                 const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
                 (e.cbutton.button == SDL_CONTROLLER_BUTTON_A ? it->second.a : it->second.b) = down;
                 updateButtons();
+                recordPad();
             } else if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
                 // Start is the pad's Escape, so a controller can pause the game.
-                keyEvent(SDLK_ESCAPE, e.type == SDL_CONTROLLERBUTTONDOWN);
+                const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+                if (keyEvent(SDLK_ESCAPE, down)) recordKey(SDLK_ESCAPE, down);
             }
             break;
         default:
@@ -193,20 +219,53 @@ void Input::handle(const SDL_Event& e) {
     }
 }
 
-void Input::keyEvent(int32_t code, bool down) {
+bool Input::keyEvent(int32_t code, bool down) {
     if (down) {
-        if (!keysHeld_.insert(code).second) return;  // auto-repeat
+        if (!keysHeld_.insert(code).second) return false;  // auto-repeat
         keysDown_.insert(code);
     } else {
-        if (!keysHeld_.erase(code)) return;
+        if (!keysHeld_.erase(code)) return false;
         keysUp_.insert(code);
     }
     updateButtons();
+    return true;
+}
+
+void Input::recordKey(int32_t code, bool down) const {
+    if (!recorder_) return;
+    ScriptEvent r;
+    r.kind = down ? ScriptEvent::KeyDown : ScriptEvent::KeyUp;
+    r.name = keyName(code);
+    // A key without a name is one the game cannot ask for.
+    if (!r.name.empty()) record(r);
+}
+
+Input::PadState Input::padState() const {
+    PadState s{padAxes_[kHorizontal], padAxes_[kVertical], false, false};
+    for (auto& [id, pad] : pads_) {
+        s.a = s.a || pad.a;
+        s.b = s.b || pad.b;
+    }
+    return s;
+}
+
+void Input::recordPad() {
+    if (!recorder_) return;
+    const PadState now = padState();
+    if (now == recordedPad_) return;
+    recordedPad_ = now;
+    ScriptEvent r;
+    r.kind = ScriptEvent::Pad;
+    r.x = now.h;
+    r.y = now.v;
+    r.a = now.a;
+    r.b = now.b;
+    record(r);
 }
 
 void Input::updateButtons() {
     auto keyHeld = [this](int32_t k) { return keysHeld_.count(k) > 0; };
-    bool a = false, b = false;
+    bool a = replayedPad_.a, b = replayedPad_.b;
     for (auto& [id, pad] : pads_) {
         a = a || pad.a;
         b = b || pad.b;
@@ -249,6 +308,20 @@ Vec2 Input::windowSize(uint32_t windowId) const {
     return fallbackWindowSize_;
 }
 
+void Input::devicePointer(int id, PointerInput::Phase phase, Vec2 pos) {
+    pointerEvent(id, phase, pos);
+    if (!recorder_) return;
+    ScriptEvent r;
+    r.kind = ScriptEvent::Pointer;
+    r.id = id;
+    r.phase = phase == PointerInput::Down   ? ScriptEvent::Down
+              : phase == PointerInput::Move ? ScriptEvent::Move
+                                            : ScriptEvent::Up;
+    r.x = pos.x;
+    r.y = pos.y;
+    record(r);
+}
+
 void Input::pointerEvent(int id, PointerInput::Phase phase, Vec2 pos) {
     pointers_.push_back({id, phase, pos});
     auto it = std::find_if(held_.begin(), held_.end(), [&](auto& h) { return h.id == id; });
@@ -261,13 +334,14 @@ void Input::pointerEvent(int id, PointerInput::Phase phase, Vec2 pos) {
     }
 }
 
-void Input::focusEvent(bool focused) {
-    if (focused == focused_) return;  // focus-lost and enter-background often come together
+bool Input::focusEvent(bool focused) {
+    if (focused == focused_) return false;  // focus-lost and enter-background often come together
     focused_ = focused;
     (focused ? gainedFocus_ : lostFocus_) = true;
     // A copy: a listener may add or remove listeners (a paused panel hiding a component).
     auto listeners = focusListeners_;
     for (auto& [id, fn] : listeners) fn(focused);
+    return true;
 }
 
 void Input::openController(int deviceIndex) {
@@ -287,6 +361,7 @@ void Input::closeController(int32_t instanceId) {
     SDL_GameControllerClose(it->second.controller);
     pads_.erase(it);
     updateButtons();
+    recordPad();
 }
 
 float Input::stick(int16_t raw) const {
@@ -314,6 +389,9 @@ void Input::sampleControllers() {
         padAxes_[kHorizontal] = strongest({padAxes_[kHorizontal], h});
         padAxes_[kVertical] = strongest({padAxes_[kVertical], v});
     }
+    recordPad();
+    padAxes_[kHorizontal] = strongest({padAxes_[kHorizontal], replayedPad_.h});
+    padAxes_[kVertical] = strongest({padAxes_[kVertical], replayedPad_.v});
 }
 
 float Input::axisRaw(std::string_view axis) const {
@@ -432,6 +510,46 @@ void Input::requestWidgetPress(std::string path) {
         widgetPresses_.push_back({path, PointerInput::Down, id});
         widgetUpsNext_.push_back({path, PointerInput::Up, id});
     });
+}
+
+void Input::replayEvent(const ScriptEvent& e) {
+    switch (e.kind) {
+        case ScriptEvent::KeyDown:
+        case ScriptEvent::KeyUp: {
+            const int32_t k = keyCode(e.name);
+            if (k == SDLK_UNKNOWN) throw std::invalid_argument("unknown key \"" + e.name + "\"");
+            const bool down = e.kind == ScriptEvent::KeyDown;
+            injected_.push_back([this, k, down] { keyEvent(k, down); });
+            break;
+        }
+        case ScriptEvent::Pointer: {
+            const auto phase = e.phase == ScriptEvent::Down   ? PointerInput::Down
+                               : e.phase == ScriptEvent::Move ? PointerInput::Move
+                                                              : PointerInput::Up;
+            injected_.push_back(
+                [this, id = e.id, phase, pos = Vec2(e.x, e.y)] { pointerEvent(id, phase, pos); });
+            break;
+        }
+        case ScriptEvent::Hover:
+            injectHover(Vec2(e.x, e.y));
+            break;
+        case ScriptEvent::Focus:
+            injectFocus(e.value != 0);
+            break;
+        case ScriptEvent::Pad: {
+            const PadState pad{std::clamp(e.x, -1.0f, 1.0f), std::clamp(e.y, -1.0f, 1.0f), e.a,
+                               e.b};
+            injected_.push_back([this, pad] {
+                replayedPad_ = pad;
+                updateButtons();
+                padAxes_[kHorizontal] = pad.h;  // no controller is open while replaying
+                padAxes_[kVertical] = pad.v;
+            });
+            break;
+        }
+        default:
+            throw std::invalid_argument("Input::replayEvent: not a device event");
+    }
 }
 
 void Input::releaseAll() {

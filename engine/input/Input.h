@@ -13,6 +13,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Runtime.h"
+#include "engine/input/InputScript.h"
 
 union SDL_Event;
 struct _SDL_GameController;
@@ -61,7 +62,9 @@ class Input : public Service {
         Events,  // SDL's event queue only (headless: no devices, so runs are reproducible)
         All,     // video (keyboard, mouse, touch, window) and game controllers
     };
-    Input(Runtime& runtime, Devices devices);
+    // Not live: the devices' events other than closing the window are dropped and no game
+    // controller is opened, so that only a replayed recording plays (see replayEvent).
+    Input(Runtime& runtime, Devices devices, bool live = true);
     ~Input() override;
     Input(const Input&) = delete;
     Input& operator=(const Input&) = delete;
@@ -156,6 +159,20 @@ class Input : public Service {
     // Applies the queued injections to this frame now (the script player, during stage 1).
     void applyInjected();
 
+    // Recording and replay. The recorder hears what the devices reported, as it is handled:
+    // keys going down and up, pointers, hovering, focus, and the game controllers' stick and
+    // A/B buttons taken together whenever they change. Injected input is not reported (the
+    // script player reports its own events). An empty function stops the reports.
+    void setRecorder(std::function<void(const ScriptEvent&)> recorder) {
+        recorder_ = std::move(recorder);
+    }
+    // Plays one event of the kinds the recorder reports (KeyDown, KeyUp, Pointer, Hover,
+    // Focus, Pad) at the next input stage, as if the devices had reported it then. Throws
+    // std::invalid_argument for an unknown key name or another kind.
+    void replayEvent(const ScriptEvent& event);
+    // A key's name as keyCode reads it back, or "" when it has none.
+    static std::string keyName(int32_t code);
+
     // The window size used for touch coordinates when SDL cannot tell it (no window, as
     // when headless); the render module sets it to its surface size.
     void setFallbackWindowSize(Vec2 size) { fallbackWindowSize_ = size; }
@@ -177,9 +194,15 @@ class Input : public Service {
     static int buttonIndex(std::string_view name);
     const ButtonState& buttonState(std::string_view name) const;
     void handle(const SDL_Event& e);
-    void keyEvent(int32_t code, bool down);
+    bool keyEvent(int32_t code, bool down);  // whether it changed anything
     void pointerEvent(int id, PointerInput::Phase phase, Vec2 pos);
-    void focusEvent(bool focused);
+    void devicePointer(int id, PointerInput::Phase phase, Vec2 pos);  // and records it
+    bool focusEvent(bool focused);
+    void record(const ScriptEvent& e) const {
+        if (recorder_) recorder_(e);
+    }
+    void recordKey(int32_t code, bool down) const;
+    void recordPad();
     void updateButtons();
     void openController(int deviceIndex);
     void closeController(int32_t instanceId);
@@ -230,6 +253,17 @@ class Input : public Service {
     int nextPressId_ = 0;
 
     std::vector<std::function<void()>> injected_;
+
+    bool live_ = true;
+    std::function<void(const ScriptEvent&)> recorder_;
+    // The controllers as a recording replays them, and as the recorder last reported them.
+    struct PadState {
+        float h = 0, v = 0;
+        bool a = false, b = false;
+        bool operator==(const PadState&) const = default;
+    };
+    PadState replayedPad_, recordedPad_;
+    PadState padState() const;
 };
 
 }  // namespace gh

@@ -1,5 +1,6 @@
 #include "engine/input/InputScript.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <sstream>
@@ -34,7 +35,8 @@ std::string stripComment(const std::string& line) {
     return line;
 }
 
-bool number(const std::string& s, double& out) {
+template <class T>
+bool number(const std::string& s, T& out) {
     const char* end = s.data() + s.size();
     auto [p, ec] = std::from_chars(s.data(), end, out);
     return ec == std::errc() && p == end && std::isfinite(out);
@@ -46,7 +48,40 @@ std::string formatNumber(double v) {
     return o.str();
 }
 
+// The shortest text that reads back as the same number, so a recording replays exactly.
+template <class T>
+std::string exact(T v) {
+    char buf[64];
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    return ec == std::errc() ? std::string(buf, p) : "0";
+}
+
+std::string restOfLine(const std::vector<std::string>& w, size_t from) {
+    std::string out = w[from];
+    for (size_t i = from + 1; i < w.size(); ++i) out += " " + w[i];
+    return out;
+}
+
+constexpr uint64_t kMaxFrames = uint64_t(1) << 40;
+
 }  // namespace
+
+void FrameTimes::add(float seconds, uint64_t count) {
+    if (count == 0) return;
+    if (!runs_.empty() && runs_.back().first == seconds) {
+        runs_.back().second += count;
+        ends_.back() += count;
+    } else {
+        runs_.push_back({seconds, count});
+        ends_.push_back(size_ + count);
+    }
+    size_ += count;
+}
+
+float FrameTimes::at(uint64_t n) const {
+    const size_t run = std::upper_bound(ends_.begin(), ends_.end(), n) - ends_.begin();
+    return runs_.at(run).first;
+}
 
 InputScript InputScript::parse(const std::string& text, const std::string& file) {
     InputScript script;
@@ -67,11 +102,76 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
             if (w.size() > n) fail("unexpected \"" + w[n] + "\" after " + w[1]);
         };
         auto valueIn = [&](const std::string& word, const std::string& what) {
-            double v = 0;
+            float v = 0;
             if (!number(word, v)) fail(what + " must be a number, got \"" + word + "\"");
             if (v < -1 || v > 1) fail(what + " must be from -1 to 1, got " + word);
-            return static_cast<float>(v);
+            return v;
         };
+        auto coordinate = [&](const std::string& word, const std::string& what) {
+            float v = 0;
+            if (!number(word, v)) fail(what + " must be a number, got \"" + word + "\"");
+            return v;
+        };
+        auto flag = [&](const std::string& word, const std::string& what) {
+            if (word != "0" && word != "1") fail(what + " must be 0 or 1, got \"" + word + "\"");
+            return word == "1";
+        };
+
+        // Set-up lines: a word where an event has its time.
+        const std::string& first = w[0];
+        auto once = [&](bool seen) {
+            if (seen) fail(first + " is set twice");
+        };
+        auto setupCount = [&](size_t n, const std::string& usage) {
+            if (w.size() < n) fail(first + " needs " + usage);
+            if (w.size() > n) fail("unexpected \"" + w[n] + "\" after " + first);
+        };
+        if (first == "frame") {
+            if (w.size() < 2 || w.size() > 3) setupCount(w.size() < 2 ? 2 : 3, "a time in seconds");
+            float dt = 0;
+            if (!number(w[1], dt) || !(dt > 0 && dt <= 1))
+                fail("frame time must be more than 0 and at most 1 second, got \"" + w[1] + "\"");
+            uint64_t count = 1;
+            if (w.size() == 3) {
+                auto [p, ec] = std::from_chars(w[2].data(), w[2].data() + w[2].size(), count);
+                if (ec != std::errc() || p != w[2].data() + w[2].size() || count == 0)
+                    fail("frame count must be a whole number above 0, got \"" + w[2] + "\"");
+            }
+            if (count > kMaxFrames - script.frameTimes_.size())
+                fail("more than " + std::to_string(kMaxFrames) + " frames");
+            script.frameTimes_.add(dt, count);
+            continue;
+        }
+        if (first == "seed") {
+            once(script.seed_.has_value());
+            setupCount(2, "a whole number");
+            uint64_t seed = 0;
+            auto [p, ec] = std::from_chars(w[1].data(), w[1].data() + w[1].size(), seed);
+            if (ec != std::errc() || p != w[1].data() + w[1].size())
+                fail("seed must be a whole number, got \"" + w[1] + "\"");
+            script.seed_ = seed;
+            continue;
+        }
+        if (first == "scene" || first == "ads") {
+            auto& slot = first == "scene" ? script.scene_ : script.ads_;
+            once(slot.has_value());
+            setupCount(2, first == "scene" ? "a scene name" : "a mode");
+            slot = w[1];
+            continue;
+        }
+        if (first == "screen") {
+            once(script.screen_.has_value());
+            setupCount(3, "a width and a height in pixels");
+            int size[2] = {0, 0};
+            for (int i = 0; i < 2; ++i) {
+                const std::string& v = w[1 + i];
+                auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), size[i]);
+                if (ec != std::errc() || p != v.data() + v.size() || size[i] < 1 || size[i] > 16384)
+                    fail("screen size must be from 1 to 16384 pixels, got \"" + v + "\"");
+            }
+            script.screen_ = std::make_pair(size[0], size[1]);
+            continue;
+        }
 
         ScriptEvent e;
         e.line = lineNo;
@@ -90,12 +190,13 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
         } else if (cmd == "jump") {
             expectCount(2, "nothing");
             e.kind = ScriptEvent::Jump;
-        } else if (cmd == "key") {
-            if (w.size() < 3) fail("key needs a key name");
-            e.kind = ScriptEvent::Key;
+        } else if (cmd == "key" || cmd == "keydown" || cmd == "keyup") {
+            if (w.size() < 3) fail(cmd + " needs a key name");
+            e.kind = cmd == "key"       ? ScriptEvent::Key
+                     : cmd == "keydown" ? ScriptEvent::KeyDown
+                                        : ScriptEvent::KeyUp;
             // SDL names some keys with a space: "Left Shift", "Keypad Enter".
-            e.name = w[2];
-            for (size_t i = 3; i < w.size(); ++i) e.name += " " + w[i];
+            e.name = restOfLine(w, 2);
             if (Input::keyCode(e.name) == 0) fail("unknown key \"" + e.name + "\"");
         } else if (cmd == "axis") {
             expectCount(4, "an axis name and a value");
@@ -113,13 +214,83 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
         } else if (cmd == "release-all") {
             expectCount(2, "nothing");
             e.kind = ScriptEvent::ReleaseAll;
+        } else if (cmd == "pointer") {
+            expectCount(6, "an id, down, move or up, and a position");
+            e.kind = ScriptEvent::Pointer;
+            auto [p, ec] = std::from_chars(w[2].data(), w[2].data() + w[2].size(), e.id);
+            if (ec != std::errc() || p != w[2].data() + w[2].size() || e.id < -1 || e.id > 1000)
+                fail("pointer id must be -1 (the mouse) or a finger from 0 to 1000, got \"" + w[2] +
+                     "\"");
+            if (w[3] == "down")
+                e.phase = ScriptEvent::Down;
+            else if (w[3] == "move")
+                e.phase = ScriptEvent::Move;
+            else if (w[3] == "up")
+                e.phase = ScriptEvent::Up;
+            else
+                fail("pointer phase must be down, move or up, got \"" + w[3] + "\"");
+            e.x = coordinate(w[4], "pointer x");
+            e.y = coordinate(w[5], "pointer y");
+        } else if (cmd == "hover") {
+            expectCount(4, "a position");
+            e.kind = ScriptEvent::Hover;
+            e.x = coordinate(w[2], "hover x");
+            e.y = coordinate(w[3], "hover y");
+        } else if (cmd == "focus") {
+            expectCount(3, "on or off");
+            e.kind = ScriptEvent::Focus;
+            if (w[2] != "on" && w[2] != "off")
+                fail("focus must be on or off, got \"" + w[2] + "\"");
+            e.value = w[2] == "on" ? 1.0f : 0.0f;
+        } else if (cmd == "pad") {
+            expectCount(6, "a stick position and the A and B buttons");
+            e.kind = ScriptEvent::Pad;
+            e.x = valueIn(w[2], "pad horizontal");
+            e.y = valueIn(w[3], "pad vertical");
+            e.a = flag(w[4], "pad A");
+            e.b = flag(w[5], "pad B");
         } else {
             fail("unknown event \"" + cmd +
-                 "\" (expected joystick, jump, key, axis, press or release-all)");
+                 "\" (expected joystick, jump, key, axis, press, release-all, keydown, keyup, "
+                 "pointer, hover, focus or pad)");
         }
         script.events_.push_back(std::move(e));
     }
     return script;
+}
+
+std::string InputScript::format(const ScriptEvent& e) {
+    switch (e.kind) {
+        case ScriptEvent::Joystick:
+            return "joystick " + exact(e.value);
+        case ScriptEvent::Jump:
+            return "jump";
+        case ScriptEvent::Key:
+            return "key " + e.name;
+        case ScriptEvent::Axis:
+            return "axis " + e.name + " " + exact(e.value);
+        case ScriptEvent::Press:
+            return "press " + e.name;
+        case ScriptEvent::ReleaseAll:
+            return "release-all";
+        case ScriptEvent::KeyDown:
+            return "keydown " + e.name;
+        case ScriptEvent::KeyUp:
+            return "keyup " + e.name;
+        case ScriptEvent::Pointer: {
+            static const char* const phases[] = {"down", "move", "up"};
+            return "pointer " + std::to_string(e.id) + " " + phases[e.phase] + " " + exact(e.x) +
+                   " " + exact(e.y);
+        }
+        case ScriptEvent::Hover:
+            return "hover " + exact(e.x) + " " + exact(e.y);
+        case ScriptEvent::Focus:
+            return e.value != 0 ? "focus on" : "focus off";
+        case ScriptEvent::Pad:
+            return "pad " + exact(e.x) + " " + exact(e.y) + (e.a ? " 1" : " 0") +
+                   (e.b ? " 1" : " 0");
+    }
+    return "";
 }
 
 InputScript InputScript::load(const std::filesystem::path& file) {

@@ -1,5 +1,6 @@
 #include "engine/input/ScriptPlayer.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "engine/input/Input.h"
@@ -16,13 +17,18 @@ ScriptPlayer::ScriptPlayer(Runtime& runtime, InputScript script)
 
 void ScriptPlayer::beginFrame() {
     if (Scene* s = runtime_->scene()) time_ += s->unscaledDeltaTime();
-    // Frame times summed in floating point drift a little: allow for it.
-    constexpr double kSlack = 1e-6;
+    ++frame_;
+    // Frame times summed in floating point drift a little: allow for it. A recording names
+    // each frame's end exactly, so its slack stays below half the next frame.
+    double slack = 1e-6;
+    const FrameTimes& frames = script_.frameTimes();
+    if (frame_ < frames.size()) slack = std::min(slack, frames.at(frame_) * 0.5);
     const auto& events = script_.events();
     bool any = false;
-    for (; next_ < events.size() && events[next_].time <= time_ + kSlack; ++next_) {
+    for (; next_ < events.size() && events[next_].time <= time_ + slack; ++next_) {
         const ScriptEvent& e = events[next_];
         any = true;
+        if (recorder_) recorder_(e);
         switch (e.kind) {
             case ScriptEvent::Joystick:
                 input_->setScriptedJoystick(e.value);
@@ -41,6 +47,14 @@ void ScriptPlayer::beginFrame() {
                 break;
             case ScriptEvent::ReleaseAll:
                 input_->releaseAll();
+                break;
+            case ScriptEvent::KeyDown:
+            case ScriptEvent::KeyUp:
+            case ScriptEvent::Pointer:
+            case ScriptEvent::Hover:
+            case ScriptEvent::Focus:
+            case ScriptEvent::Pad:
+                input_->replayEvent(e);
                 break;
         }
     }

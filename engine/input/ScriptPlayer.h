@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "engine/core/Runtime.h"
@@ -23,6 +25,10 @@ class Input;
 //   axis A v     -> Input::setAxis(A, v)
 //   press #path  -> Input::requestWidgetPress("#path")
 //   release-all  -> Input::releaseAll()
+//   keydown, keyup, pointer, hover, focus, pad -> Input::replayEvent
+//
+// A script with frame times (a recording) is played by frame: the program runs its frames
+// with its times, and each event lands on the frame whose end its time names.
 class ScriptPlayer : public Service {
   public:
     // Reads the script file (throws DataError "file:line: message" on a bad line).
@@ -35,6 +41,11 @@ class ScriptPlayer : public Service {
     void setJumpButton(std::string path) { jumpButton_ = std::move(path); }
     const std::string& jumpButton() const { return jumpButton_; }
 
+    // Hears each event as it is applied, with its time (the recorder).
+    void setRecorder(std::function<void(const ScriptEvent&)> recorder) {
+        recorder_ = std::move(recorder);
+    }
+
     double time() const { return time_; }
     bool finished() const { return next_ >= script_.events().size(); }
     const InputScript& script() const { return script_; }
@@ -46,6 +57,8 @@ class ScriptPlayer : public Service {
     std::string jumpButton_ = "jumpButton";
     double time_ = 0;
     size_t next_ = 0;
+    uint64_t frame_ = 0;  // frames begun
+    std::function<void(const ScriptEvent&)> recorder_;
 };
 
 }  // namespace gh

@@ -47,20 +47,35 @@ struct TempContent {
 }  // namespace
 
 TEST(Program, ParsesOptionsAndRejectsBadOnes) {
-    ProgramOptions o = parse({"--scene", "Level1", "--headless", "--frames", "10", "--fixed-dt",
-                              "0.02", "--seed", "7", "--ads", "slow", "--debug-draw"});
+    ProgramOptions o =
+        parse({"--scene", "Level1", "--headless", "--frames", "10", "--fixed-dt", "0.02", "--seed",
+               "7", "--ads", "slow", "--debug-draw", "--record", "session.txt"});
     EXPECT_EQ(o.scene, "Level1");
     EXPECT_TRUE(o.headless);
     EXPECT_EQ(o.frames, 10);
     EXPECT_FLOAT_EQ(*o.fixedDt, 0.02f);
     EXPECT_EQ(o.seed, 7u);
     EXPECT_EQ(o.ads, "slow");
+    EXPECT_EQ(o.recordFile, "session.txt");
+    // Given, so that a replayed recording's own seed and mode give way.
+    EXPECT_TRUE(o.seedGiven && o.adsGiven);
+    EXPECT_FALSE(parse({}).seedGiven || parse({}).adsGiven);
     EXPECT_TRUE(o.debugDraw);
     const std::string folder = ::testing::TempDir();
-    const std::vector<std::vector<const char*>> bad = {
-        {"--frames"},        {"--frames", "ten"}, {"--frames", "-1"},          {"--fixed-dt", "0"},
-        {"--fixed-dt", "2"}, {"--seed", "1.5"},   {"--ads", "always"},         {"--what"},
-        {"--data-dir", ""},  {"--scene", ""},     {"--input", folder.c_str()}, {"--dump", ""}};
+    const std::vector<std::vector<const char*>> bad = {{"--frames"},
+                                                       {"--frames", "ten"},
+                                                       {"--frames", "-1"},
+                                                       {"--fixed-dt", "0"},
+                                                       {"--fixed-dt", "2"},
+                                                       {"--seed", "1.5"},
+                                                       {"--ads", "always"},
+                                                       {"--what"},
+                                                       {"--data-dir", ""},
+                                                       {"--scene", ""},
+                                                       {"--input", folder.c_str()},
+                                                       {"--dump", ""},
+                                                       {"--record", folder.c_str()},
+                                                       {"--record", ""}};
     for (auto& args : bad)
         EXPECT_THROW(parse(args), UsageError) << args[0] << " " << (args.size() > 1 ? args[1] : "");
 }
@@ -69,8 +84,8 @@ TEST(Program, HelpListsTheControlsTheAdModesAndTheScenes) {
     TempContent c;
     const std::string help = programHelp(c.dir);
     for (const char* part :
-         {"--ads MODE", "never  no advertisement ever becomes ready", "controls:", "Escape pauses",
-          "A jumps, Start pauses", "Escape or B go back"})
+         {"--ads MODE", "never  no advertisement ever becomes ready", "--record FILE",
+          "controls:", "Escape pauses", "A jumps, Start pauses", "Escape or B go back"})
         EXPECT_NE(help.find(part), std::string::npos) << part;
     EXPECT_NE(help.find("scenes in " + c.dir.string() + ": Broken Start\n"), std::string::npos)
         << help;

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <charconv>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -63,8 +64,8 @@ TEST(InputScriptTest, BadLinesAreErrorsNamingFileAndLine) {
         {"0.5 jump", "time 0.5 is before the previous event's 1"},
         {"2", "expected an event after the time"},
         {"2 jmp",
-         "unknown event \"jmp\" (expected joystick, jump, key, axis, press or "
-         "release-all)"},
+         "unknown event \"jmp\" (expected joystick, jump, key, axis, press, "
+         "release-all, keydown, keyup, pointer, hover, focus or pad)"},
         {"2 jump now", "unexpected \"now\" after jump"},
         {"2 joystick", "joystick needs a value from -1 to 1"},
         {"2 joystick left", "joystick value must be a number, got \"left\""},
@@ -78,6 +79,26 @@ TEST(InputScriptTest, BadLinesAreErrorsNamingFileAndLine) {
         {"2 press canvas/play",
          "press needs a widget id path starting with #, got \"canvas/play\""},
         {"2 release-all now", "unexpected \"now\" after release-all"},
+        {"2 keyup", "keyup needs a key name"},
+        {"2 keydown Flurb", "unknown key \"Flurb\""},
+        {"2 pointer 0 down 1", "pointer needs an id, down, move or up, and a position"},
+        {"2 pointer -2 down 1 1",
+         "pointer id must be -1 (the mouse) or a finger from 0 to 1000, got \"-2\""},
+        {"2 pointer 0 drag 1 1", "pointer phase must be down, move or up, got \"drag\""},
+        {"2 pointer 0 up inf 1", "pointer x must be a number, got \"inf\""},
+        {"2 hover 1", "hover needs a position"},
+        {"2 focus maybe", "focus must be on or off, got \"maybe\""},
+        {"2 pad 0 2 0 0", "pad vertical must be from -1 to 1, got 2"},
+        {"2 pad 0 0 yes 0", "pad A must be 0 or 1, got \"yes\""},
+        {"frame", "frame needs a time in seconds"},
+        {"frame 0", "frame time must be more than 0 and at most 1 second, got \"0\""},
+        {"frame 2", "frame time must be more than 0 and at most 1 second, got \"2\""},
+        {"frame 0.1 0", "frame count must be a whole number above 0, got \"0\""},
+        {"frame 0.1 2 3", "unexpected \"3\" after frame"},
+        {"frame 0.1 1099511627777", "more than 1099511627776 frames"},
+        {"seed -1", "seed must be a whole number, got \"-1\""},
+        {"scene", "scene needs a scene name"},
+        {"screen 0 720", "screen size must be from 1 to 16384 pixels, got \"0\""},
     };
     for (const Case& c : cases) {
         // Line 1 is good, so the bad one is line 2.
@@ -91,6 +112,74 @@ TEST(InputScriptTest, BadLinesAreErrorsNamingFileAndLine) {
 }
 
 // Only a regular file is read: a FIFO or a device would block or never end.
+// What a recording writes: device events and set-up lines, each event written back by
+// format exactly as it was read, numbers included.
+TEST(InputScriptTest, RecordedLinesReadBackAsTheyWereWritten) {
+    const std::string events =
+        "0.016666668 keydown Left Shift\n"
+        "0.03333333507180214 keyup Left Shift\n"
+        "0.1 pointer -1 down 12.25 700\n"
+        "0.1 pointer 3 move 0.1 0.2\n"
+        "0.1 pointer 0 up 1280 0\n"
+        "0.2 hover 640.5 360\n"
+        "0.3 focus off\n"
+        "0.3 focus on\n"
+        "0.4 pad -0.33333334 1 1 0\n"
+        "0.5 joystick 0.1\n"
+        "0.5 axis Horizontal -1\n"
+        "0.5 jump\n"
+        "0.5 key J\n"
+        "0.5 press #canvas/play\n"
+        "0.5 release-all\n";
+    const auto script = InputScript::parse(
+        "seed 18446744073709551615\n"
+        "scene Level1\n"
+        "ads slow\n"
+        "screen 2340 1080\n"
+        "frame 0.016666668 3\n"
+        "frame 0.016666668\n"
+        "frame 0.1\n" +
+            events + "frame 0.0000001 2\n",
+        "rec.txt");
+    EXPECT_EQ(script.seed(), UINT64_MAX);
+    EXPECT_EQ(script.scene(), "Level1");
+    EXPECT_EQ(script.ads(), "slow");
+    EXPECT_EQ(script.screen(), std::make_pair(2340, 1080));
+    const FrameTimes& frames = script.frameTimes();
+    ASSERT_EQ(frames.size(), 7u);
+    EXPECT_EQ(frames.runs().size(), 3u);  // equal times in a row are one run
+    EXPECT_EQ(frames.at(3), 0.016666668f);
+    EXPECT_EQ(frames.at(4), 0.1f);
+    EXPECT_EQ(frames.at(6), 0.0000001f);
+
+    std::string written;
+    for (const ScriptEvent& e : script.events()) {
+        char time[32];
+        const auto end = std::to_chars(time, time + sizeof time, e.time).ptr;
+        written += std::string(time, end) + " " + InputScript::format(e) + "\n";
+    }
+    EXPECT_EQ(written, events);
+    const auto& e = script.events();
+    EXPECT_EQ(e[2].kind, ScriptEvent::Pointer);
+    EXPECT_EQ(e[2].id, -1);
+    EXPECT_EQ(e[2].x, 12.25f);
+    EXPECT_EQ(e[8].kind, ScriptEvent::Pad);
+    EXPECT_TRUE(e[8].a);
+    EXPECT_FALSE(e[8].b);
+
+    // Set-up lines come once; a script without them has none.
+    try {
+        InputScript::parse("seed 1\nseed 2\n", "rec.txt");
+        ADD_FAILURE();
+    } catch (const DataError& err) {
+        EXPECT_EQ(std::string(err.what()), "rec.txt:2: seed is set twice");
+    }
+    const auto plain = InputScript::parse("0 jump\n", "play.txt");
+    EXPECT_TRUE(plain.frameTimes().empty());
+    EXPECT_EQ(plain.seed(), std::nullopt);
+    EXPECT_EQ(plain.scene(), std::nullopt);
+}
+
 TEST(InputScriptTest, WhatIsNotARegularFileIsAnErrorNamingIt) {
     const fs::path fifo = fs::path(::testing::TempDir()) / "input-script-fifo";
     fs::remove(fifo);
@@ -192,7 +281,8 @@ TEST(ScriptPlayerTest, TheRuntimeOptionsStartTheScriptAndABadOneStopsStartUp) {
         } catch (const DataError& e) {
             EXPECT_EQ(std::string(e.what()), (dir / "bad.txt").string() +
                                                  ":3: unknown event \"hop\" (expected joystick, "
-                                                 "jump, key, axis, press or release-all)");
+                                                 "jump, key, axis, press, release-all, keydown, "
+                                                 "keyup, pointer, hover, focus or pad)");
         }
     }
     fs::remove_all(dir);
