@@ -218,3 +218,30 @@ TEST(BossTank, AShellEndsAtItsFirstContactAndOnlyThePlayerIsHurt) {
     EXPECT_TRUE(a.shells().empty());
     EXPECT_EQ(health.currentHealth, health.maxHealth - 1);
 }
+
+TEST(BossTank, AFightStartedAgainForcesShootingWithoutTheWeakSpotAndATurnTakesUnitScale) {
+    Arena a;
+    auto& tank = a.tank();
+    a.body().setLocalScale({2, 2, 1});  // authored at another scale
+    tank.StartFight();
+    ASSERT_TRUE(a.runUntil(bossStates::shooting));
+    a.rt.frames(1, kStep);
+    EXPECT_EQ(a.shells().front()->object().localScale().x, 2) << "a shell takes the tank's scale";
+    // A stomp hides the weak spot; the fight started again mid-drive forces shooting a second
+    // later, where the tank then stands, with the weak spot still hidden.
+    a.hatch().setActive(false);
+    tank.TakeHit();
+    ASSERT_TRUE(a.runUntil(bossStates::moving));
+    tank.StartFight();
+    a.rt.frames(static_cast<int>(1 / kStep) - 2, kStep);
+    EXPECT_EQ(tank.currentState, bossStates::moving);
+    ASSERT_TRUE(a.runUntil(bossStates::shooting, 3 * kStep));
+    EXPECT_GT(a.body().position().x, -5) << "stopped short of the left end";
+    EXPECT_FALSE(a.hatch().activeSelf());
+    // Hit again, it drives on to the left end and turns there to exactly (-1, 1, 1).
+    tank.TakeHit();
+    ASSERT_TRUE(a.runUntil(bossStates::moving));
+    ASSERT_TRUE(a.runUntil(bossStates::shooting));
+    EXPECT_EQ(a.body().localScale(), (Vec3{-1, 1, 1}));
+    EXPECT_TRUE(a.hatch().activeSelf());
+}
