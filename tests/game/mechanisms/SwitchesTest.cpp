@@ -296,3 +296,43 @@ TEST(SmallActions, DataTheyCannotWorkWithIsRefusedAtLoad) {
         EXPECT_NE(error.find(c.error), std::string::npos) << c.objects << ": " << error;
     }
 }
+
+TEST(StompButton, ThePlayersStompBoxPressesItFromAboveOnlyAndOnce) {
+    // The button as the template builds it, but pressed by nothing but the stomp box.
+    Rig r(R"({"id": "floor", "layer": "Ground", "position": [0, -0.5], "components": [
+               {"type": "BoxCollider", "size": [40, 1]}]},
+             {"id": "button", "children": [
+               {"id": "top", "layer": "Ground", "components": [
+                 {"type": "BoxCollider", "size": [1.5, 0.375], "offset": [0, 0.4375]}]},
+               {"id": "area", "position": [0, 0.625], "components": [
+                 {"type": "BoxCollider", "isTrigger": true, "size": [1.3, 0.2], "offset": [0, 0.05]},
+                 {"type": "AudioSource"},
+                 {"type": "StompButton", "targetButton": "#button/top",
+                  "onPressedAction": [)" +
+          note("pressed") + R"(]}]}]},
+             {"template": "templates/player/player.json", "position": [-4, 0]})");
+    auto& button = *r.rt.object("button/area").getComponent<StompButton>();
+    auto& player = *gemhop::PlayerController::instance;
+    auto& body = *r.rt.object("player").getComponent<RigidBody>();
+    player.stopInput = true;
+    // Walking into its side does nothing.
+    for (int i = 0; i < 50; ++i) {
+        body.setVelocity({4, body.velocity().y});
+        r.rt.frames(1, switches::kStep);
+    }
+    EXPECT_LT(r.rt.object("player").position().x, -0.9f) << "the cap stops the walk";
+    EXPECT_FALSE(button.pressed());
+
+    // Coming down on the cap presses it, pops the player and gives the cap way.
+    r.rt.object("player").setPosition({0, 2, 0});
+    body.setVelocity({0, 0});
+    for (int i = 0; i < 50 && !button.pressed(); ++i) r.rt.frames(1, switches::kStep);
+    ASSERT_TRUE(button.pressed());
+    EXPECT_FLOAT_EQ(body.velocity().y, player._knockBackVelocity) << "popped up";
+    EXPECT_FALSE(r.rt.object("button/top").getComponent<BoxCollider>()->enabled());
+    r.rt.frames(100, switches::kStep);  // falls onto the floor through where the cap was
+    EXPECT_NEAR(r.rt.object("player").position().y, 0, 0.05f);
+    r.rt.object("player").setPosition({0, 2, 0});
+    r.rt.frames(100, switches::kStep);
+    EXPECT_EQ(r.seen(), std::vector<std::string>{"pressed"});
+}
