@@ -56,9 +56,9 @@ TEST(Dialogue, TheLevelsDialoguesHoldThePlayerSpeakEachPageAndLetItGoAfterTheLas
          "0 joystick 1\n1.1 jump\n2.2 jump\n",
          3.5,
          3.8,
-         {{"Baron Rivet", "audio/voice_angry.wav"},
+         {{"Baron Rivet", "audio/voice_baron_angry.wav"},
           {"You", "audio/voice_surprised.wav"},
-          {"Baron Rivet", "audio/voice_angry.wav"}}},
+          {"Baron Rivet", "audio/voice_baron_angry.wav"}}},
     };
     for (const LevelDialogue& c : cases) {
         SCOPED_TRACE(c.scene);
