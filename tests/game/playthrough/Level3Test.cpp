@@ -12,6 +12,7 @@
 #include "game/core/LevelRecords.h"
 #include "game/enemies/Slammer.h"
 #include "game/level/LevelManager.h"
+#include "game/map/MapPoint.h"
 #include "game/mechanisms/StompButton.h"
 #include "game/mechanisms/Switch.h"
 #include "game/player/PlayerController.h"
@@ -148,4 +149,24 @@ TEST(Level3, SpikesRisingUnderThePlayerHurtIt) {
         << "sunk, the spikes are walked over";
     q.runFor(1.2);
     EXPECT_EQ(PlayerHealth::instance->currentHealth, PlayerHealth::instance->maxHealth - 1);
+}
+
+// On the map the quarry sits on the road from Windy Cliffs to the fork, open once Windy
+// Cliffs is done.
+TEST(Level3, ItsMapPointOpensOnceLevel2IsDone) {
+    for (const bool level2Done : {false, true}) {
+        gemhop::test::GameTestRuntime rt;
+        rt->log().setEcho(false);
+        gemhop::LevelRecords::startNewGame(rt.store());
+        gemhop::LevelRecords::recordCompletion(rt.store(), "Level1", 10, 40);
+        if (level2Done) gemhop::LevelRecords::recordCompletion(rt.store(), "Level2", 20, 70);
+        rt.loadContentScene("WorldMap");
+        rt.frames(2, quarry::kDt);
+        auto* point = rt.object("level3").getComponent<gemhop::MapPoint>();
+        EXPECT_EQ(point->isLocked, !level2Done);
+        EXPECT_EQ(point->levelToLoad, "Level3");
+        EXPECT_EQ(point->left.get(), rt.object("level2").getComponent<gemhop::MapPoint>());
+        EXPECT_EQ(rt.object("level2").getComponent<gemhop::MapPoint>()->right.get(), point);
+        EXPECT_EQ(point->right.get(), rt.object("way2").getComponent<gemhop::MapPoint>());
+    }
 }
