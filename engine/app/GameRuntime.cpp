@@ -15,6 +15,7 @@ GameRuntime::GameRuntime(Runtime::Options options, GameHooks game, const Setup& 
         setup.folder
             ? SettingsStore::openFile(*setup.folder, SettingsStore::kFileName, runtime_->log())
             : SettingsStore::openInMemory(runtime_->log())));
+    if (setup.progressOpened) setup.progressOpened(store_->store());
     installEngine(*runtime_);
     runtime_->addService(std::make_unique<ProgramSettings>(*runtime_, setup.programSettings))
         .apply();

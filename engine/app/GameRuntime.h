@@ -34,6 +34,9 @@ class GameRuntime {
         // The program's own settings (ProgramSettings); none keeps them in memory. The store
         // must outlive the runtime.
         SettingsStore* programSettings = nullptr;
+        // Called on the progress store as it opens, before the game or any scene sees it (a
+        // recording notes what it held; a replay fills an in-memory store with that).
+        std::function<void(SettingsStore&)> progressOpened;
     };
     // Throws StoreError for a store that cannot be opened, DataError for types that cannot
     // be registered, and DisplayError (a std::runtime_error) for a window that cannot be opened.

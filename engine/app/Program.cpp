@@ -264,6 +264,25 @@ fs::path userDataDir() {
     return p;
 }
 
+std::vector<StoredValue> storedValues(const SettingsStore& store) {
+    std::vector<StoredValue> out;
+    for (const SettingsStore::Entry& e : store.entries())
+        out.push_back(
+            {e.key,
+             std::visit([](const auto& v) -> decltype(StoredValue::value) { return v; }, e.value)});
+    return out;
+}
+
+void fillStore(SettingsStore& store, const std::vector<StoredValue>& values) {
+    store.transaction([&] {
+        store.deleteAll();
+        for (const StoredValue& v : values)
+            store.set(v.key,
+                      std::visit([](const auto& x) -> SettingsStore::Entry::Value { return x; },
+                                 v.value));
+    });
+}
+
 bool writeDump(Runtime& runtime, const fs::path& file) {
     try {
         // Text from content, scripts or the store may not be UTF-8: write its bad bytes as
@@ -342,6 +361,7 @@ int runProgram(const ProgramOptions& givenOptions, const GameHooks& game) {
         std::function<bool()> step;
         int status = 0;
         std::optional<InputScript> script;  // a recording's frame times are read as it plays
+        std::vector<StoredValue> startingProgress, startingSettings;  // for --record
     };
     auto held = std::make_unique<Held>(givenOptions);
     const ProgramOptions& options = held->options;
@@ -395,15 +415,28 @@ int runProgram(const ProgramOptions& givenOptions, const GameHooks& game) {
     std::optional<SettingsStore>& settings = held->settings;
     std::optional<GameRuntime>& assembled = held->assembled;
     try {
-        settings.emplace(SettingsStore::openFile(*folder, kProgramSettingsFile, settingsLog));
+        // A replay of a recording that carries its stores plays on copies in memory, so the
+        // player's own progress and settings are never touched by it.
+        const bool storesRecorded = script && script->storedProgress();
+        if (script && script->storedSettings()) {
+            settings.emplace(SettingsStore::openInMemory(settingsLog));
+            fillStore(*settings, *script->storedSettings());
+        } else {
+            settings.emplace(SettingsStore::openFile(*folder, kProgramSettingsFile, settingsLog));
+        }
+        if (!options.recordFile.empty()) held->startingSettings = storedValues(*settings);
         if (!options.headless) restoreWindow(*settings, ro);
         if (script && script->screen()) {
             ro.windowWidth = script->screen()->first;
             ro.windowHeight = script->screen()->second;
         }
         GameRuntime::Setup setup;
-        setup.folder = &*folder;
+        setup.folder = storesRecorded ? nullptr : &*folder;
         setup.programSettings = &*settings;
+        setup.progressOpened = [&](SettingsStore& store) {
+            if (storesRecorded) fillStore(store, *script->storedProgress());
+            if (!options.recordFile.empty()) held->startingProgress = storedValues(store);
+        };
         assembled.emplace(ro, game, setup);
     } catch (const DataError& e) {
         std::fprintf(stderr, "gemhop: %s\n", e.what());
@@ -444,6 +477,8 @@ int runProgram(const ProgramOptions& givenOptions, const GameHooks& game) {
         head.seed = ro.seed;
         head.scene = first;
         head.ads = ro.adsMode;
+        head.stored = InputScript::formatStored("progress", held->startingProgress) +
+                      InputScript::formatStored("settings", held->startingSettings);
         if (RenderService* render = runtime.service<RenderService>())
             head.screen = std::make_pair(render->width(), render->height());
         // Last of the services: the frame's input is all in when it stamps it.

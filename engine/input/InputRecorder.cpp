@@ -32,6 +32,7 @@ InputRecorder::InputRecorder(Runtime& runtime, const Head& head)
     if (head.screen)
         text_ += "screen " + std::to_string(head.screen->first) + " " +
                  std::to_string(head.screen->second) + "\n";
+    text_ += head.stored;
     auto hear = [this](const ScriptEvent& e) { pending_.push_back(e); };
     input_->setRecorder(hear);
     if (player_) player_->setRecorder(hear);

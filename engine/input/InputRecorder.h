@@ -26,6 +26,7 @@ class InputRecorder : public Service {
         uint64_t seed = 1;
         std::string scene, ads;
         std::optional<std::pair<int, int>> screen;
+        std::string stored;  // `stored` lines (InputScript::formatStored)
     };
     InputRecorder(Runtime& runtime, const Head& head);
     ~InputRecorder() override;

@@ -62,6 +62,42 @@ std::string restOfLine(const std::vector<std::string>& w, size_t from) {
     return out;
 }
 
+// Stored keys and texts as one word: spaces, '#', '%', '"' and control bytes as %XX, and
+// nothing at all as "".
+std::string encodeWord(const std::string& text) {
+    static const char* const hex = "0123456789ABCDEF";
+    if (text.empty()) return "\"\"";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c <= 0x20 || c == 0x7F || c == '#' || c == '%' || c == '"') {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+bool decodeWord(const std::string& word, std::string& out) {
+    out.clear();
+    if (word == "\"\"") return true;
+    for (size_t i = 0; i < word.size(); ++i) {
+        if (word[i] != '%') {
+            out += word[i];
+            continue;
+        }
+        unsigned value = 0;
+        if (i + 2 >= word.size()) return false;
+        auto [p, ec] = std::from_chars(word.data() + i + 1, word.data() + i + 3, value, 16);
+        if (ec != std::errc() || p != word.data() + i + 3) return false;
+        out += static_cast<char>(value);
+        i += 2;
+    }
+    return true;
+}
+
 constexpr uint64_t kMaxFrames = uint64_t(1) << 40;
 
 }  // namespace
@@ -157,6 +193,37 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
             once(slot.has_value());
             setupCount(2, first == "scene" ? "a scene name" : "a mode");
             slot = w[1];
+            continue;
+        }
+        if (first == "stored") {
+            if (w.size() != 2 && w.size() != 5)
+                fail("stored needs progress or settings, then a type, a key and a value");
+            if (w[1] != "progress" && w[1] != "settings")
+                fail("stored: expected progress or settings, got \"" + w[1] + "\"");
+            auto& values = w[1] == "progress" ? script.progress_ : script.settings_;
+            if (!values) values.emplace();
+            if (w.size() == 2) continue;
+            StoredValue v;
+            std::string text;
+            if (!decodeWord(w[3], v.key)) fail("stored: bad key \"" + w[3] + "\"");
+            if (w[2] == "int") {
+                int32_t i = 0;
+                auto [p, ec] = std::from_chars(w[4].data(), w[4].data() + w[4].size(), i);
+                if (ec != std::errc() || p != w[4].data() + w[4].size())
+                    fail("stored: int value must be a whole number, got \"" + w[4] + "\"");
+                v.value = i;
+            } else if (w[2] == "float") {
+                float f = 0;
+                if (!number(w[4], f))
+                    fail("stored: float value must be a number, got \"" + w[4] + "\"");
+                v.value = f;
+            } else if (w[2] == "string") {
+                if (!decodeWord(w[4], text)) fail("stored: bad text \"" + w[4] + "\"");
+                v.value = text;
+            } else {
+                fail("stored: type must be int, float or string, got \"" + w[2] + "\"");
+            }
+            values->push_back(std::move(v));
             continue;
         }
         if (first == "screen") {
@@ -257,6 +324,22 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
         script.events_.push_back(std::move(e));
     }
     return script;
+}
+
+std::string InputScript::formatStored(const std::string& store,
+                                      const std::vector<StoredValue>& values) {
+    std::string out = "stored " + store + "\n";
+    for (const StoredValue& v : values) {
+        out += "stored " + store + " ";
+        if (const auto* i = std::get_if<int32_t>(&v.value))
+            out += "int " + encodeWord(v.key) + " " + std::to_string(*i);
+        else if (const auto* f = std::get_if<float>(&v.value))
+            out += "float " + encodeWord(v.key) + " " + exact(*f);
+        else
+            out += "string " + encodeWord(v.key) + " " + encodeWord(std::get<std::string>(v.value));
+        out += "\n";
+    }
+    return out;
 }
 
 std::string InputScript::format(const ScriptEvent& e) {

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace gh {
@@ -39,6 +40,11 @@ namespace gh {
 //   scene <Name>                    the scene the run starts in
 //   ads <mode>                      how the stand-in advertisement service behaves
 //   screen <width> <height>         the window's size in pixels
+//   stored <progress|settings> [<int|float|string> <key> <value>]
+//                                   a value the progress store or the program's settings
+//                                   held at the start (key and text with %XX for spaces,
+//                                   '#', '%' and control bytes); a bare line says the store
+//                                   is part of the script, even when it started empty
 struct ScriptEvent {
     enum Kind {
         Joystick,
@@ -82,6 +88,13 @@ class FrameTimes {
     uint64_t size_ = 0;
 };
 
+// A value of the progress store or the program's settings, as a script's `stored` line.
+struct StoredValue {
+    std::string key;
+    std::variant<std::int32_t, float, std::string> value;
+    bool operator==(const StoredValue&) const = default;
+};
+
 class InputScript {
   public:
     // Parses script text; `file` names it in errors. Throws DataError("file:line: message").
@@ -98,6 +111,12 @@ class InputScript {
     const std::optional<std::string>& scene() const { return scene_; }
     const std::optional<std::string>& ads() const { return ads_; }
     std::optional<std::pair<int, int>> screen() const { return screen_; }
+    // What the stores held at the start, when the script says (none: not part of it).
+    const std::optional<std::vector<StoredValue>>& storedProgress() const { return progress_; }
+    const std::optional<std::vector<StoredValue>>& storedSettings() const { return settings_; }
+    // The `stored` lines of a store's values (`store` is "progress" or "settings").
+    static std::string formatStored(const std::string& store,
+                                    const std::vector<StoredValue>& values);
 
     // One event as a line (without its time or a line break), as parse reads it back.
     static std::string format(const ScriptEvent& e);
@@ -109,6 +128,7 @@ class InputScript {
     std::optional<uint64_t> seed_;
     std::optional<std::string> scene_, ads_;
     std::optional<std::pair<int, int>> screen_;
+    std::optional<std::vector<StoredValue>> progress_, settings_;
 };
 
 }  // namespace gh

@@ -8,6 +8,9 @@
 #include "engine/app/Program.h"
 #include "engine/core/TypeBuilder.h"
 #include "engine/input/Input.h"
+#include "engine/store/DataFolderLock.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/store/StoreService.h"
 
 using namespace gh;
 namespace fs = std::filesystem;
@@ -31,6 +34,9 @@ struct InputEcho : Component {
         joystick += in.scriptedJoystick().value_or(0) * dt;
         if (in.buttonDown("Jump")) {
             ++jumps;
+            // Counted on from what the store held: a replay must start from the same.
+            SettingsStore& store = runtime().service<StoreService>()->store();
+            store.setInt("Jumps", store.getInt("Jumps") + 1);
             draws += runtime().random().rangeInt(0, 1000);
         }
         submits += in.button("Submit");
@@ -171,6 +177,48 @@ TEST_F(Replay, ARecordedSessionReplaysToTheSameDumpAndRecordsItselfAgain) {
     for (const char* mark : {"p0:0@300,200", "p0:1@320.5,210", "p-1:0@10,10", "h640", "lost",
                              "gained", "w#canvas/play0", "wjumpButton0"})
         EXPECT_NE(echo["seen"].get<std::string>().find(mark), std::string::npos) << mark;
+}
+
+// A session started from saved progress and settings replays on another machine, where the
+// stores hold something else, and leaves that machine's stores as they were.
+TEST_F(Replay, TheStoresAtTheStartTravelWithTheRecordingAndTheReplayLeavesTheOwnAlone) {
+    auto fill = [&](const std::string& run, int jumps, float volume) {
+        fs::create_directories(dir / ("data-" + run));
+        const DataFolderLock lock = DataFolderLock::acquire(dir / ("data-" + run));
+        Log log;
+        SettingsStore progress = SettingsStore::openFile(lock, SettingsStore::kFileName, log);
+        progress.setInt("Jumps", jumps);
+        progress.setFloat("Best time", 12.5f);
+        progress.setString("Name #1", jumps ? "100% \"odd\"\n # text" : "");
+        progress.setString("", "empty key");
+        SettingsStore settings = SettingsStore::openFile(lock, kProgramSettingsFile, log);
+        settings.setFloat("MusicVolume", volume);
+    };
+    fill("first", 40, 0.25f);
+    fill("replay", 0, 1.0f);
+    const auto own = [&] { return read(dir / "data-replay" / SettingsStore::kFileName); };
+    const std::string ownBefore = own();
+    std::ofstream(dir / "session.txt") << "frame 0.02 30\n0.1 keydown Space\n0.3 keyup Space\n"
+                                          "0.4 pad 0 0 1 0\n";
+    ProgramOptions first = options("first");
+    first.inputScript = dir / "session.txt";
+    first.recordFile = dir / "recording.txt";
+    ASSERT_EQ(runProgram(first, hooks), 0);
+
+    ProgramOptions replay = options("replay");
+    replay.inputScript = first.recordFile;
+    replay.recordFile = dir / "again.txt";
+    ASSERT_EQ(runProgram(replay, hooks), 0);
+    const std::string dump = read(first.dumpFile);
+    EXPECT_EQ(read(replay.dumpFile), dump);
+    EXPECT_EQ(read(replay.recordFile), read(first.recordFile));
+    const Json state = Json::parse(dump);
+    EXPECT_EQ(state["programSettings"]["musicVolume"], 0.25);
+    bool counted = false;
+    for (const Json& k : state["store"])
+        if (k["key"] == "Jumps") counted = k["value"] == 42;
+    EXPECT_TRUE(counted) << state["store"];
+    EXPECT_EQ(own(), ownBefore);
 }
 
 TEST_F(Replay, ARecordingThatCannotBeWrittenExitsWithOneNamingIt) {

@@ -99,6 +99,13 @@ TEST(InputScriptTest, BadLinesAreErrorsNamingFileAndLine) {
         {"seed -1", "seed must be a whole number, got \"-1\""},
         {"scene", "scene needs a scene name"},
         {"screen 0 720", "screen size must be from 1 to 16384 pixels, got \"0\""},
+        {"stored disk", "stored: expected progress or settings, got \"disk\""},
+        {"stored progress int Lifes",
+         "stored needs progress or settings, then a type, a key and a value"},
+        {"stored progress bool On 1", "stored: type must be int, float or string, got \"bool\""},
+        {"stored progress int Lifes 3.5", "stored: int value must be a whole number, got \"3.5\""},
+        {"stored settings string Name %4", "stored: bad text \"%4\""},
+        {"stored settings string %zz x", "stored: bad key \"%zz\""},
     };
     for (const Case& c : cases) {
         // Line 1 is good, so the bad one is line 2.
@@ -166,6 +173,19 @@ TEST(InputScriptTest, RecordedLinesReadBackAsTheyWereWritten) {
     EXPECT_EQ(e[8].kind, ScriptEvent::Pad);
     EXPECT_TRUE(e[8].a);
     EXPECT_FALSE(e[8].b);
+
+    // Stored values: keys and texts of any bytes, empty ones included, read back as written.
+    const std::vector<StoredValue> values = {
+        {"Lifes", int32_t{-3}},
+        {"Best time", 12.345679f},
+        {"Name #1", std::string("100% \"odd\"\n\t # text")},
+        {"", std::string()},
+    };
+    const std::string stored = InputScript::formatStored("progress", values);
+    const auto withStores = InputScript::parse(stored + "stored settings\n", "rec.txt");
+    EXPECT_EQ(withStores.storedProgress(), values) << stored;
+    EXPECT_EQ(withStores.storedSettings(), std::vector<StoredValue>{});
+    EXPECT_EQ(script.storedProgress(), std::nullopt);
 
     // Set-up lines come once; a script without them has none.
     try {
