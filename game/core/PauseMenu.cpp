@@ -36,6 +36,11 @@ void PauseMenu::MainMenu() {
     runtime().setTimeScale(1);
 }
 
+void PauseMenu::Restart() {
+    runtime().loadScene(scene().name());
+    runtime().setTimeScale(1);
+}
+
 void PauseMenu::registerType(gh::Registry& r) {
     r.component<PauseMenu>("PauseMenu")
         .field("levelSelect", &PauseMenu::levelSelect)
@@ -44,7 +49,8 @@ void PauseMenu::registerType(gh::Registry& r) {
         .state("_isPaused", &PauseMenu::_isPaused)
         .op("PauseUnpause", &PauseMenu::PauseUnpause)
         .op("LevelSelect", &PauseMenu::LevelSelect)
-        .op("MainMenu", &PauseMenu::MainMenu);
+        .op("MainMenu", &PauseMenu::MainMenu)
+        .op("Restart", &PauseMenu::Restart);
 }
 
 }  // namespace gemhop

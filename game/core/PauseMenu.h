@@ -24,6 +24,8 @@ class PauseMenu : public gh::Component {
     void PauseUnpause();
     void LevelSelect();
     void MainMenu();
+    // Plays the running scene again from its start; nothing of this attempt is kept or written.
+    void Restart();
 
     void onCreate() override { publish(instance); }
     void onUpdate() override;

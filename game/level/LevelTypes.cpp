@@ -6,6 +6,7 @@
 #include "game/level/KillPlayer.h"
 #include "game/level/LevelExit.h"
 #include "game/level/LevelManager.h"
+#include "game/level/PauseStats.h"
 #include "game/level/Pickup.h"
 #include "game/level/PickupDoubleJump.h"
 #include "game/level/UIController.h"
@@ -22,6 +23,7 @@ void registerLevelTypes(gh::Registry& registry) {
     PickupDoubleJump::registerType(registry);
     KillPlayer::registerType(registry);
     DamagePlayer::registerType(registry);
+    PauseStats::registerType(registry);
 }
 
 }  // namespace gemhop

@@ -105,7 +105,8 @@ TEST(OptionsMenu, EscapeInThePauseScreensOptionsClosesThemAndTheGameStaysPaused)
     step("Escape");
     ASSERT_TRUE(gemhop::PauseMenu::instance->isPaused());
     step(nullptr);
-    step("Down");    // from Resume to Options
+    step("Down");    // from Resume to Restart
+    step("Down");    // and on to Options
     step("Return");  // pressed; it clicks as it comes up the next frame
     step(nullptr);
     gh::SceneObject& options = rt.object("canvas/pauseScreen/options");

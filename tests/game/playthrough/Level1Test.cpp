@@ -203,14 +203,14 @@ TEST(Level1, ThePauseScreenWorksFromTheKeyboard) {
     Level1 l(
         "0.5 key Escape\n0.6 key Down\n0.7 key Down\n0.8 key Down\n0.9 key W\n1.0 key Up\n"
         "1.1 key Up\n1.16 key Space\n"
-        "1.5 key Escape\n1.6 key S\n1.65 key S\n1.7 key Return\n");
+        "1.5 key Escape\n1.6 key S\n1.63 key S\n1.66 key S\n1.7 key Return\n");
     UISystem& ui = l.rt.scene().system<UISystem>();
     auto focused = [&] { return ui.focused() ? ui.focused()->id() : std::string(); };
     l.runTo(0.55);
     ASSERT_TRUE(PauseMenu::instance->_isPaused);
     EXPECT_EQ(focused(), "resume");
-    const char* after[] = {"optionsButton", "levelSelect",   "mainMenu",
-                           "levelSelect",   "optionsButton", "resume"};
+    const char* after[] = {"restart",       "optionsButton", "levelSelect",
+                           "optionsButton", "restart",       "resume"};
     for (int i = 0; i < 6; ++i) {
         l.runTo(0.65 + 0.1 * i);
         EXPECT_EQ(focused(), after[i]) << i;
