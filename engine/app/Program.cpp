@@ -555,7 +555,12 @@ int runProgram(const ProgramOptions& givenOptions, const GameHooks& game) {
     // closing is the program's end, so what the game holds is never taken apart.
     emscripten_set_main_loop_arg(
         [](void* h) {
-            if (!static_cast<Held*>(h)->step()) emscripten_cancel_main_loop();
+            if (static_cast<Held*>(h)->step()) return;
+            // A page cannot close itself: it says the game ended (Quit) and offers a new start.
+            emscripten_cancel_main_loop();
+            EM_ASM({
+                if (Module["gemhopEnded"]) Module["gemhopEnded"]();
+            });
         },
         held.release(), 0, 1);
 #else

@@ -135,6 +135,12 @@ try {
   if (stored(s, "Lifes")?.value !== 4 || stored(s, "Gems")?.value === undefined)
     fail("the progress was lost on reload");
   console.log("progress kept across a reload");
+
+  // Quit cannot close a page: the game stops and says so.
+  await page.waitForTimeout(1500);
+  const quit = await widget("canvas/menu/quit");
+  await page.touchscreen.tap(quit.x + quit.w / 2, quit.y + quit.h / 2);
+  await page.waitForSelector("#ended", { state: "visible", timeout: 10000 });
   if (errors.length) fail("the page reported errors:\n" + errors.join("\n"));
 } finally {
   await context.close();
