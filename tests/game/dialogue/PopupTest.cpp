@@ -17,6 +17,7 @@
 #include "game/dialogue/Popup.h"
 #include "game/player/PlayerController.h"
 #include "tests/support/TestRuntime.h"
+#include "tests/support/game/CallLog.h"
 
 using namespace gh;
 using gemhop::PlayerController;
@@ -27,21 +28,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr float kDt = 1.0f / 50;
-
-// Notes what the popup's lists call.
-struct DialogueLog : Component {
-    std::vector<std::string> calls;
-    void Note(std::string what) { calls.push_back(what); }
-};
-
-GameHooks dialogueHooks() {
-    GameHooks hooks = gemhop::gameHooks();
-    hooks.registerTypes = [](Registry& r) {
-        gemhop::registerAll(r);
-        r.component<DialogueLog>("DialogueLog").op("Note", &DialogueLog::Note);
-    };
-    return hooks;
-}
 
 // A content folder of its own: two speakers, each with five voices of its own and a portrait.
 std::string dialogueContent() {
@@ -82,7 +68,7 @@ std::string page(const char* who, const char* emotion, const char* title) {
 // switches its next button.
 std::string dialogueScene(const std::string& pages, const std::string& popupFields = "") {
     return R"({"objects": [
-  {"id": "log", "components": [{"type": "DialogueLog"}]},
+  {"id": "log", "components": [{"type": "CallLog"}]},
   {"id": "floor", "layer": "Ground", "components": [{"type": "BoxCollider", "size": [200, 1]}]},
   {"id": "player", "tag": "Player", "layer": "Player", "position": [0, 0.5], "components": [
      {"type": "RigidBody", "bodyType": "dynamic", "gravityScale": 3, "fixedRotation": true},
@@ -103,8 +89,8 @@ std::string dialogueScene(const std::string& pages, const std::string& popupFiel
         "contentText": "#ui/popup/content", "mainPanel": "#ui/popup/main",
         "titlePanel": "#ui/popup/titlePanel", "textPanel": "#ui/popup/textPanel",
         "authorBorder": "#ui/popup/border", "buttonImage": "#ui/popup/next",
-        "OnStart": [{"target": "#log", "call": "DialogueLog.Note", "args": ["start"]}],
-        "OnEnd": [{"target": "#log", "call": "DialogueLog.Note", "args": ["end"]}],
+        "OnStart": [{"target": "#log", "call": "CallLog.Note", "args": ["start"]}],
+        "OnEnd": [{"target": "#log", "call": "CallLog.Note", "args": ["end"]}],
         "popupPages": [)" +
            pages + "]" + popupFields + R"(}],
      "children": [
@@ -122,7 +108,7 @@ std::string dialogueScene(const std::string& pages, const std::string& popupFiel
 }
 
 struct Dialogue {
-    test::TestRuntime rt{dialogueHooks(), dialogueContent(), 1, {}};
+    test::TestRuntime rt{gemhop::test::callLogHooks(), dialogueContent(), 1, {}};
     explicit Dialogue(const std::string& pages) {
         rt.load(dialogueScene(pages));
         rt->service<Input>()->setScriptedJoystick(1);
@@ -130,7 +116,7 @@ struct Dialogue {
     }
     Popup& popup() { return *rt.object("ui/popup").getComponent<Popup>(); }
     std::vector<std::string>& calls() {
-        return rt.object("log").getComponent<DialogueLog>()->calls;
+        return rt.object("log").getComponent<gemhop::test::CallLog>()->seen;
     }
     std::string text(const char* id) { return rt.object(id).getComponent<Text>()->text; }
     std::string voice() {
@@ -270,7 +256,7 @@ TEST(Popup, DataItCannotWorkWithIsRefusedAtLoad) {
         {page("ann", "\"sad\"", "x"), R"(, "buttonImage": null)", "buttonImage"},
     };
     for (const Case& c : cases) {
-        test::TestRuntime rt{dialogueHooks(), dialogueContent(), 1, {}};
+        test::TestRuntime rt{gemhop::test::callLogHooks(), dialogueContent(), 1, {}};
         try {
             SceneLoader::loadSceneText(*rt, dialogueScene(c.pages, c.fields), "Bad.json", "Bad");
             ADD_FAILURE() << "loaded: " << c.message;

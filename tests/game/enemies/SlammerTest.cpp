@@ -16,6 +16,7 @@
 #include "game/enemies/SlammerTrigger.h"
 #include "game/player/PlayerHealth.h"
 #include "tests/support/TestRuntime.h"
+#include "tests/support/game/CallLog.h"
 
 using namespace gh;
 using gemhop::Slammer;
@@ -24,26 +25,12 @@ namespace slammers {
 
 constexpr float kStep = 1.0f / 50;  // one physics step a frame
 
-struct Tally : Component {
-    std::vector<std::string> seen;
-    void Note(std::string what) { seen.push_back(what); }
-};
-
-GameHooks hooks() {
-    GameHooks h = gemhop::gameHooks();
-    h.registerTypes = [](Registry& r) {
-        gemhop::registerAll(r);
-        r.component<Tally>("Tally").op("Note", &Tally::Note);
-    };
-    return h;
-}
-
 struct Rig {
-    test::TestRuntime rt{hooks(), GEMHOP_BUILT_CONTENT, 1, {}};
+    test::TestRuntime rt{gemhop::test::callLogHooks(), GEMHOP_BUILT_CONTENT, 1, {}};
     double t = 0;  // seconds run since the first frame
     explicit Rig(const std::string& objects) {
         rt->log().setEcho(false);
-        rt.load(R"({"objects": [{"id": "tally", "components": [{"type": "Tally"}]}, )" + objects +
+        rt.load(R"({"objects": [{"id": "tally", "components": [{"type": "CallLog"}]}, )" + objects +
                 "]}");
         run(kStep);
     }
@@ -53,7 +40,9 @@ struct Rig {
         t += n * double(kStep);
     }
     Vec3 at(const char* id) { return rt.object(id).position(); }
-    std::vector<std::string>& seen() { return rt.object("tally").getComponent<Tally>()->seen; }
+    std::vector<std::string>& seen() {
+        return rt.object("tally").getComponent<gemhop::test::CallLog>()->seen;
+    }
 };
 
 // A floor along y = 0 and a 2x2 slammer whose bottom hangs `height` above it at x = 3, z = 2.
@@ -157,8 +146,8 @@ TEST(SlammerTrigger, FiresItsListsForThePlayerOnly) {
     Rig r(R"({"id": "area", "layer": "Trigger", "components": [
                {"type": "BoxCollider", "isTrigger": true, "size": [2, 2]},
                {"type": "SlammerTrigger",
-                "OnEnterArea": [{"target": "#tally", "call": "Tally.Note", "args": ["in"]}],
-                "OnExitArea": [{"target": "#tally", "call": "Tally.Note", "args": ["out"]}]}]},
+                "OnEnterArea": [{"target": "#tally", "call": "CallLog.Note", "args": ["in"]}],
+                "OnExitArea": [{"target": "#tally", "call": "CallLog.Note", "args": ["out"]}]}]},
              {"id": "bare", "layer": "Trigger", "position": [0, 10], "components": [
                {"type": "BoxCollider", "isTrigger": true, "size": [2, 2]},
                {"type": "SlammerTrigger"}]},

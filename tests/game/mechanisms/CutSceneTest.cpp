@@ -10,6 +10,7 @@
 #include "game/mechanisms/cutSceneTrigger.h"
 #include "game/player/PlayerController.h"
 #include "tests/support/TestRuntime.h"
+#include "tests/support/game/CallLog.h"
 
 using namespace gh;
 using gemhop::CameraController;
@@ -20,37 +21,20 @@ namespace {
 
 constexpr float kFrame = 1.0f / 50;
 
-// Notes what the lists call, with the scene time of each call.
-struct CutSceneScript : Component {
-    std::vector<std::string> calls;
-    std::vector<double> times;
-    void Note(std::string what) {
-        calls.push_back(what);
-        times.push_back(scene().clock().time);
-    }
-};
-
-gh::GameHooks cutSceneHooks() {
-    gh::GameHooks hooks = gemhop::gameHooks();
-    hooks.registerTypes = [](Registry& r) {
-        gemhop::registerAll(r);
-        r.component<CutSceneScript>("CutSceneScript").op("Note", &CutSceneScript::Note);
-    };
-    return hooks;
-}
-
 struct CutSceneStage {
-    test::TestRuntime rt{cutSceneHooks(), GEMHOP_BUILT_CONTENT, 1, {}};
+    test::TestRuntime rt{gemhop::test::callLogHooks(), GEMHOP_BUILT_CONTENT, 1, {}};
     explicit CutSceneStage(const std::string& objects) {
         rt->log().setEcho(false);
-        rt.load(R"({"objects": [{"id": "script", "components": [{"type": "CutSceneScript"}]}, )" +
+        rt.load(R"({"objects": [{"id": "script", "components": [{"type": "CallLog"}]}, )" +
                 objects + "]}");
         rt.frames(1, kFrame);
     }
-    CutSceneScript& script() { return *rt.object("script").getComponent<CutSceneScript>(); }
+    gemhop::test::CallLog& script() {
+        return *rt.object("script").getComponent<gemhop::test::CallLog>();
+    }
     Vec3 at(const char* id) { return rt.object(id).position(); }
     void runUntilCalled(size_t n) {
-        for (int i = 0; i < 1000 && script().calls.size() < n; ++i) rt.frames(1, kFrame);
+        for (int i = 0; i < 1000 && script().seen.size() < n; ++i) rt.frames(1, kFrame);
     }
 };
 
@@ -69,7 +53,7 @@ std::string cutSceneStage(float timeBeforeActions, float actionTime) {
               {"id": "show", "components": [{"type": "cutScene", "target": "#gate",
                  "timeBeforeActions": )" +
            std::to_string(timeBeforeActions) + R"(, "actionTime": )" + std::to_string(actionTime) +
-           R"(, "Action": [{"target": "#script", "call": "CutSceneScript.Note", "args": ["action"]}]}]})";
+           R"(, "Action": [{"target": "#script", "call": "CallLog.Note", "args": ["action"]}]}]})";
 }
 
 }  // namespace
@@ -94,7 +78,7 @@ TEST(cutScene, FreezesThePlayerPansToTheTargetFiresThereAndHandsBack) {
             EXPECT_EQ(s.at("camera"), camStart) << "the pan waits timeBeforeActions";
         }
         s.runUntilCalled(1);
-        ASSERT_EQ(s.script().calls.size(), 1u);
+        ASSERT_EQ(s.script().seen.size(), 1u);
         const double fired = s.script().times[0] - start;
         EXPECT_GE(fired, c.before + 3 - 1e-6);
         EXPECT_LT(fired, c.before + 3 + kFrame + 1e-6) << "the first frame after the pan";
@@ -126,11 +110,11 @@ TEST(cutScene, APausedGameHoldsTheCutScene) {
     s.rt.frames(50, kFrame);
     s.rt->setTimeScale(0);
     s.rt.frames(500, kFrame);
-    EXPECT_TRUE(s.script().calls.empty());
+    EXPECT_TRUE(s.script().seen.empty());
     EXPECT_TRUE(PlayerController::instance->stopInput);
     s.rt->setTimeScale(1);
     s.runUntilCalled(1);
-    EXPECT_EQ(s.script().calls.size(), 1u);
+    EXPECT_EQ(s.script().seen.size(), 1u);
 }
 
 TEST(cutSceneTrigger, FiresOnceForThePlayerAndReportsEveryFailedTestWhoeverEnters) {
@@ -141,8 +125,8 @@ TEST(cutSceneTrigger, FiresOnceForThePlayerAndReportsEveryFailedTestWhoeverEnter
                     {"type": "BoxCollider", "isTrigger": true, "size": [4, 4]},
                     {"type": "cutSceneTrigger", "conditions": ["#flag"], "haveTriggered": )" +
                std::string(armed ? "false" : "true") + R"(,
-                     "OnEnter": [{"target": "#script", "call": "CutSceneScript.Note", "args": ["enter"]}],
-                     "OnFailCondition": [{"target": "#script", "call": "CutSceneScript.Note", "args": ["fail"]}]}]},
+                     "OnEnter": [{"target": "#script", "call": "CallLog.Note", "args": ["enter"]}],
+                     "OnFailCondition": [{"target": "#script", "call": "CallLog.Note", "args": ["fail"]}]}]},
                   {"id": "player", "tag": "Player", "layer": "Player", "position": [10, 0],
                    "components": [{"type": "RigidBody", "gravityScale": 0},
                                   {"type": "BoxCollider", "size": [1, 1]}]},
@@ -176,7 +160,7 @@ TEST(cutSceneTrigger, FiresOnceForThePlayerAndReportsEveryFailedTestWhoeverEnter
             s.rt.object(step.who).setPosition(home);
             s.rt.frames(1, kFrame);
         }
-        EXPECT_EQ(s.script().calls, c.calls) << "armed " << c.armed;
+        EXPECT_EQ(s.script().seen, c.calls) << "armed " << c.armed;
         EXPECT_EQ(s.rt.object("area").getComponent<cutSceneTrigger>()->haveTriggered,
                   (!c.calls.empty() && c.calls.back() == "enter") || !c.armed);
     }
@@ -199,7 +183,7 @@ TEST(cutScene, TheTemplatesOpenAGateOnceWhenThePlayerWalksIn) {
                {"template": "templates/mechanisms/cutSceneTrigger.json", "id": "entry",
                 "position": [8, 0], "components": [{"type": "cutSceneTrigger",
                   "OnEnter": [{"target": "#show", "call": "cutScene.Execute"},
-                              {"target": "#script", "call": "CutSceneScript.Note", "args": ["go"]}]}]})");
+                              {"target": "#script", "call": "CallLog.Note", "args": ["go"]}]}]})");
     auto& player = *PlayerController::instance;
     s.rt.object("player").setPosition({8, 0, 0});
     s.rt.frames(5, kFrame);
@@ -219,5 +203,5 @@ TEST(cutScene, TheTemplatesOpenAGateOnceWhenThePlayerWalksIn) {
     s.rt.frames(5, kFrame);
     EXPECT_FALSE(player.stopInput);
     EXPECT_NEAR(s.at("gate").y, 3, 1e-3);
-    EXPECT_EQ(s.script().calls, std::vector<std::string>{"go"});
+    EXPECT_EQ(s.script().seen, std::vector<std::string>{"go"});
 }

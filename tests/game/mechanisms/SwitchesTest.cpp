@@ -22,6 +22,7 @@
 #include "game/mechanisms/Switch.h"
 #include "game/player/PlayerController.h"
 #include "tests/support/TestRuntime.h"
+#include "tests/support/game/CallLog.h"
 
 using namespace gh;
 using gemhop::StompButton;
@@ -33,30 +34,17 @@ constexpr float kStep = 1.0f / 50;  // one physics step a frame
 constexpr const char* kUp = "art/props.sheet.json#checkpoint_off";
 constexpr const char* kDown = "art/props.sheet.json#checkpoint_on_0";
 
-// Counts what the lists under test call.
-struct Calls : Component {
-    std::vector<std::string> seen;
-    void Note(std::string what) { seen.push_back(what); }
-};
-
-GameHooks hooks() {
-    GameHooks h = gemhop::gameHooks();
-    h.registerTypes = [](Registry& r) {
-        gemhop::registerAll(r);
-        r.component<Calls>("Calls").op("Note", &Calls::Note);
-    };
-    return h;
-}
-
 struct Rig {
-    test::TestRuntime rt{hooks(), GEMHOP_BUILT_CONTENT, 1, {}};
+    test::TestRuntime rt{gemhop::test::callLogHooks(), GEMHOP_BUILT_CONTENT, 1, {}};
     explicit Rig(const std::string& objects) {
         rt->log().setEcho(false);
-        rt.load(R"({"objects": [{"id": "calls", "components": [{"type": "Calls"}]}, )" + objects +
+        rt.load(R"({"objects": [{"id": "calls", "components": [{"type": "CallLog"}]}, )" + objects +
                 "]}");
         rt.frames(1, kStep);
     }
-    std::vector<std::string>& seen() { return rt.object("calls").getComponent<Calls>()->seen; }
+    std::vector<std::string>& seen() {
+        return rt.object("calls").getComponent<gemhop::test::CallLog>()->seen;
+    }
     template <class T>
     T& get(const char* id) {
         return *rt.object(id).getComponent<T>();
@@ -82,7 +70,8 @@ struct Rig {
 };
 
 std::string note(const char* what) {
-    return std::string(R"({"target": "#calls", "call": "Calls.Note", "args": [")") + what + "\"]}";
+    return std::string(R"({"target": "#calls", "call": "CallLog.Note", "args": [")") + what +
+           "\"]}";
 }
 
 std::string switchAt(const std::string& lists) {
