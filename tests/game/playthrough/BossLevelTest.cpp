@@ -14,7 +14,7 @@
 #include "game/enemies/BossTankController.h"
 #include "game/level/LevelManager.h"
 #include "game/player/PlayerController.h"
-#include "tests/support/game/GameTestRuntime.h"
+#include "tests/support/game/LevelRun.h"
 
 using gemhop::bossStates;
 using gemhop::BossTankController;
@@ -25,27 +25,9 @@ namespace bossplay {
 
 constexpr float kDt = 1.0f / 60;
 
-struct BossPlay {
-    gemhop::test::GameTestRuntime rt;
-    int frame = 0;
-    BossPlay()
-        : rt(GEMHOP_BUILT_CONTENT, 1, fs::path(GEMHOP_BUILT_CONTENT) / "scripts/bosslevel.txt") {
-        gemhop::LevelRecords::startNewGame(rt.store());
-        rt.loadContentScene("BossLevel");
-    }
-    double now() const { return frame * double(kDt); }
-    void step() {
-        rt.frames(1, kDt);
-        ++frame;
-    }
-    // Runs until `done` holds, at most until `limit`; the time it came, or -1.
-    template <class F>
-    double runUntil(double limit, F done) {
-        while (now() < limit - 1e-9) {
-            step();
-            if (done()) return now();
-        }
-        return -1;
+struct BossPlay : gemhop::test::LevelRun {
+    BossPlay() : LevelRun(fs::path(GEMHOP_BUILT_CONTENT) / "scripts/bosslevel.txt") {
+        start("BossLevel");
     }
     BossTankController& tank() { return *rt.scene().find<BossTankController>(true); }
     gh::SceneObject& object(const char* path) { return *rt.scene().findByPath(path); }

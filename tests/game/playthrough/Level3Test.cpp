@@ -17,7 +17,7 @@
 #include "game/mechanisms/Switch.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerHealth.h"
-#include "tests/support/game/GameTestRuntime.h"
+#include "tests/support/game/LevelRun.h"
 
 using namespace gh;
 using gemhop::LevelManager;
@@ -26,37 +26,11 @@ using gemhop::Slammer;
 
 namespace quarry {
 
-constexpr float kDt = 1.0f / 60;
-
 // Level3 after a new game, with an input script from its first frame when one is given.
-struct Quarry {
-    gemhop::test::GameTestRuntime rt;
-    int frame = 0;
-
-    explicit Quarry(std::filesystem::path script = {})
-        : rt(GEMHOP_BUILT_CONTENT, 1, std::move(script)) {
-        rt->log().setEcho(false);
-        gemhop::LevelRecords::startNewGame(rt.store());
-        rt.loadContentScene("Level3");
+struct Quarry : gemhop::test::LevelRun {
+    explicit Quarry(std::filesystem::path script = {}) : LevelRun(std::move(script), false) {
+        start("Level3");
     }
-    double now() const { return frame * double(kDt); }
-    void step() {
-        rt.frames(1, kDt);
-        ++frame;
-    }
-    template <class F>
-    double runUntil(double limit, F done) {
-        while (now() < limit - 1e-9) {
-            step();
-            if (done()) return now();
-        }
-        return -1;
-    }
-    void runFor(double seconds) {
-        const double until = now() + seconds;
-        while (now() < until - 1e-9) step();
-    }
-    SceneObject& player() { return gemhop::PlayerController::instance->object(); }
     template <class T>
     T& get(const char* id) {
         return *rt.object(id).getComponent<T>();
@@ -161,7 +135,7 @@ TEST(Level3, ItsMapPointOpensOnceLevel2IsDone) {
         gemhop::LevelRecords::recordCompletion(rt.store(), "Level1", 10, 40);
         if (level2Done) gemhop::LevelRecords::recordCompletion(rt.store(), "Level2", 20, 70);
         rt.loadContentScene("WorldMap");
-        rt.frames(2, quarry::kDt);
+        rt.frames(2, gemhop::test::LevelRun::kDt);
         auto* point = rt.object("level3").getComponent<gemhop::MapPoint>();
         EXPECT_EQ(point->isLocked, !level2Done);
         EXPECT_EQ(point->levelToLoad, "Level3");

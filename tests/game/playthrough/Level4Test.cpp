@@ -18,7 +18,7 @@
 #include "game/level/LevelManager.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerHealth.h"
-#include "tests/support/game/GameTestRuntime.h"
+#include "tests/support/game/LevelRun.h"
 
 using namespace gh;
 using gemhop::CameraController;
@@ -45,22 +45,12 @@ std::string level4Route() {
 }
 
 // Level4 after a new game (the switch flag set or not), with a script from its first frame.
-struct Level4Run {
-    gemhop::test::GameTestRuntime rt;
-    int frame = 0;
+struct Level4Run : gemhop::test::LevelRun {
     Level4Run(const std::string& script, bool switchStored)
-        : rt(GEMHOP_BUILT_CONTENT, 1, level4Script(script)) {
-        rt->log().setEcho(false);
-        gemhop::LevelRecords::startNewGame(rt.store());
+        : LevelRun(level4Script(script), false) {
         if (switchStored) rt.store().setInt("Level4_switch", 1);
-        rt.loadContentScene("Level4");
+        start("Level4");
     }
-    double now() const { return frame * double(kL4Dt); }
-    void step() {
-        rt.frames(1, kL4Dt);
-        ++frame;
-    }
-    SceneObject& player() { return PlayerController::instance->object(); }
     Vec2 velocity() { return player().getComponent<RigidBody>()->velocity(); }
     float caveAlpha() { return rt.object("caveFace").getComponent<Tilemap>()->color().a; }
     bool inCave() {

@@ -19,7 +19,7 @@
 #include "game/level/UIController.h"
 #include "game/player/PlayerController.h"
 #include "game/player/PlayerHealth.h"
-#include "tests/support/game/GameTestRuntime.h"
+#include "tests/support/game/LevelRun.h"
 
 using namespace gh;
 using gemhop::CheckpointController;
@@ -78,35 +78,13 @@ fs::path writeScript(const std::string& text) {
 }
 
 // A level of the built content after a new game, with a script playing from its first frame.
-struct Play {
-    gemhop::test::GameTestRuntime rt;
-    int frame = 0;
-
+struct Play : gemhop::test::LevelRun {
     Play(const std::string& level, const std::string& script, int lives = 4)
-        : rt(GEMHOP_BUILT_CONTENT, 1, writeScript(script)) {
-        gemhop::LevelRecords::startNewGame(rt.store());
+        : LevelRun(writeScript(script)) {
         rt.store().setInt("Lifes", lives);
-        rt.loadContentScene(level);
-    }
-    double now() const { return frame * double(kDt); }
-    void step() {
-        rt.frames(1, kDt);
-        ++frame;
-    }
-    void runTo(double seconds) {
-        while (now() < seconds - 1e-9) step();
-    }
-    // Runs until `done` holds, at most until `limit`; the time it came, or -1.
-    template <class F>
-    double runUntil(double limit, F done) {
-        while (now() < limit - 1e-9) {
-            step();
-            if (done()) return now();
-        }
-        return -1;
+        start(level);
     }
     const std::string& scene() { return rt.scene().name(); }
-    SceneObject& player() { return gemhop::PlayerController::instance->object(); }
     std::set<std::string> keys() {
         std::set<std::string> out;
         for (const SettingsStore::Entry& e : rt.store().entries()) out.insert(e.key);
