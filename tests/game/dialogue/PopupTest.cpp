@@ -18,6 +18,7 @@
 #include "game/player/PlayerController.h"
 #include "tests/support/TestRuntime.h"
 #include "tests/support/game/CallLog.h"
+#include "tests/support/game/GameTestRuntime.h"
 
 using namespace gh;
 using gemhop::PlayerController;
@@ -257,11 +258,7 @@ TEST(Popup, DataItCannotWorkWithIsRefusedAtLoad) {
     };
     for (const Case& c : cases) {
         test::TestRuntime rt{gemhop::test::callLogHooks(), dialogueContent(), 1, {}};
-        try {
-            SceneLoader::loadSceneText(*rt, dialogueScene(c.pages, c.fields), "Bad.json", "Bad");
-            ADD_FAILURE() << "loaded: " << c.message;
-        } catch (const DataError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+        const std::string error = gemhop::test::loadError(*rt, dialogueScene(c.pages, c.fields));
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.message << ": " << error;
     }
 }

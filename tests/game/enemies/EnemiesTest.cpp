@@ -268,14 +268,8 @@ TEST(Enemies, DataTheyCannotWorkWithIsRefusedAtLoad) {
          "component FlyingEnemyController: waypoints: needs at least one"},
     };
     for (const Case& c : cases) {
-        gemhop::test::GameTestRuntime rt;
-        try {
-            SceneLoader::loadSceneText(*rt, std::string(R"({"objects": [)") + c.object + "]}",
-                                       "Bad.json", "Bad");
-            ADD_FAILURE() << "loaded " << c.object;
-        } catch (const DataError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-        }
+        const std::string error = gemhop::test::objectsLoadError(c.object);
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.object << ": " << error;
     }
 }
 

@@ -17,6 +17,7 @@
 #include "game/player/PlayerHealth.h"
 #include "tests/support/TestRuntime.h"
 #include "tests/support/game/CallLog.h"
+#include "tests/support/game/GameTestRuntime.h"
 
 using namespace gh;
 using gemhop::Slammer;
@@ -238,14 +239,7 @@ TEST(Hazards, DataTheyCannotWorkWithIsRefusedAtLoad) {
         {R"({"id": "a", "components": [{"type": "Slammer", "isUp": true}]})", "isUp"},
     };
     for (const Case& c : cases) {
-        test::TestRuntime rt{gemhop::gameHooks(), GEMHOP_BUILT_CONTENT, 1, {}};
-        std::string error;
-        try {
-            SceneLoader::loadSceneText(*rt, std::string(R"({"objects": [)") + c.objects + "]}",
-                                       "Bad.json", "Bad");
-        } catch (const DataError& e) {
-            error = e.what();
-        }
+        const std::string error = gemhop::test::objectsLoadError(c.objects);
         EXPECT_NE(error.find(c.error), std::string::npos) << c.objects << ": " << error;
     }
 }

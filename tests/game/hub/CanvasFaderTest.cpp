@@ -110,13 +110,8 @@ TEST(CanvasFader, StandsStillWhileTheGameIsPaused) {
 
 TEST(CanvasFader, APanelWithoutAGroupIsRefusedAtLoad) {
     gemhop::test::GameTestRuntime rt;
-    try {
-        SceneLoader::loadSceneText(*rt, faderScene("", /*withGroup=*/false), "Bad.json", "Bad");
-        ADD_FAILURE() << "loaded";
-    } catch (const DataError& e) {
-        EXPECT_NE(std::string(e.what()).find(
-                      "object 'ui/panel', component CanvasFader: needs a PanelGroup"),
-                  std::string::npos)
-            << e.what();
-    }
+    const std::string error = gemhop::test::loadError(*rt, faderScene("", /*withGroup=*/false));
+    EXPECT_NE(error.find("object 'ui/panel', component CanvasFader: needs a PanelGroup"),
+              std::string::npos)
+        << error;
 }

@@ -128,12 +128,8 @@ struct Hub {
 
 void expectLoadFails(const HubSettings& s, const std::string& what) {
     gemhop::test::GameTestRuntime rt;
-    try {
-        SceneLoader::loadSceneText(*rt, hubScene(s), "Bad.json", "Bad");
-        ADD_FAILURE() << "loaded; expected " << what;
-    } catch (const DataError& e) {
-        EXPECT_NE(std::string(e.what()).find(what), std::string::npos) << e.what();
-    }
+    const std::string error = gemhop::test::loadError(*rt, hubScene(s));
+    EXPECT_NE(error.find(what), std::string::npos) << "expected " << what << ": " << error;
 }
 
 TEST(BoxGenerator, ProducesItsLevelEverySecondUntilFullAndTheLastStepMayPassTheCapacity) {

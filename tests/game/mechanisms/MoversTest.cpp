@@ -13,6 +13,7 @@
 #include "game/mechanisms/PlaftormSwitch.h"
 #include "game/player/PlayerController.h"
 #include "tests/support/TestRuntime.h"
+#include "tests/support/game/GameTestRuntime.h"
 
 using namespace gh;
 using gemhop::MoveObject;
@@ -50,17 +51,6 @@ struct MoverFixture {
         return *rt.object(id).getComponent<T>();
     }
 };
-
-// The load's error, or "" when the objects load.
-std::string moverLoadError(const std::string& objects) {
-    test::TestRuntime rt{gemhop::gameHooks(), GEMHOP_BUILT_CONTENT, 1, {}};
-    try {
-        SceneLoader::loadSceneText(*rt, R"({"objects": [)" + objects + "]}", "Bad.json", "Bad");
-        return "";
-    } catch (const DataError& e) {
-        return e.what();
-    }
-}
 
 }  // namespace
 
@@ -105,9 +95,9 @@ TEST(MoveObject, DirectionsGiveTheirOffsetAndAnUnknownOneKeepsTheLast) {
 }
 
 TEST(Mechanisms, DataTheyCannotWorkWithIsRefusedAtLoad) {
-    EXPECT_EQ(
-        moverLoadError(R"({"id": "a", "components": [{"type": "MoveObject", "easeType": 32}]})"),
-        "");
+    EXPECT_EQ(gemhop::test::objectsLoadError(
+                  R"({"id": "a", "components": [{"type": "MoveObject", "easeType": 32}]})"),
+              "");
     struct Case {
         const char* type;
         const char* fields;
@@ -123,8 +113,8 @@ TEST(Mechanisms, DataTheyCannotWorkWithIsRefusedAtLoad) {
     };
     for (const Case& c : refused) {
         const std::string error =
-            moverLoadError(std::string(R"({"id": "a", "components": [{"type": ")") + c.type +
-                           R"(", )" + c.fields + "}]}");
+            gemhop::test::objectsLoadError(std::string(R"({"id": "a", "components": [{"type": ")") +
+                                           c.type + R"(", )" + c.fields + "}]}");
         EXPECT_NE(error.find(std::string("component ") + c.type), std::string::npos)
             << c.type << " " << c.fields << ": " << error;
     }

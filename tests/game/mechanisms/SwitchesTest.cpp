@@ -23,6 +23,7 @@
 #include "game/player/PlayerController.h"
 #include "tests/support/TestRuntime.h"
 #include "tests/support/game/CallLog.h"
+#include "tests/support/game/GameTestRuntime.h"
 
 using namespace gh;
 using gemhop::StompButton;
@@ -274,14 +275,7 @@ TEST(SmallActions, DataTheyCannotWorkWithIsRefusedAtLoad) {
          "targetButton 'b' has no BoxCollider"},
     };
     for (const Case& c : cases) {
-        test::TestRuntime rt{gemhop::gameHooks(), GEMHOP_BUILT_CONTENT, 1, {}};
-        std::string error;
-        try {
-            SceneLoader::loadSceneText(*rt, std::string(R"({"objects": [)") + c.objects + "]}",
-                                       "Bad.json", "Bad");
-        } catch (const DataError& e) {
-            error = e.what();
-        }
+        const std::string error = gemhop::test::objectsLoadError(c.objects);
         EXPECT_NE(error.find(c.error), std::string::npos) << c.objects << ": " << error;
     }
 }

@@ -8,6 +8,7 @@
 #include "game/mechanisms/ConditionStoredFlag.h"
 #include "game/mechanisms/Trigger.h"
 #include "tests/support/TestRuntime.h"
+#include "tests/support/game/GameTestRuntime.h"
 
 using namespace gh;
 using gemhop::ConditionStoredFlag;
@@ -139,14 +140,9 @@ TEST(Trigger, EachPlayerColliderEnteringIsAnEntryAndEachLeavingFiresOnExit) {
 TEST(Trigger, AnEmptyOrWrongConditionEntryIsRefusedAtLoad) {
     for (const char* bad : {R"("conditions": [null])", R"("conditions": ["#tally"])"}) {
         test::TestRuntime rt{hooksWithTally(), GEMHOP_BUILT_CONTENT, 1, {}};
-        try {
-            SceneLoader::loadSceneText(*rt, triggerScene(bad), "Bad.json", "Bad");
-            ADD_FAILURE() << bad << " loaded";
-        } catch (const DataError& e) {
-            EXPECT_NE(std::string(e.what()).find("object 'area', component Trigger"),
-                      std::string::npos)
-                << e.what();
-        }
+        const std::string error = gemhop::test::loadError(*rt, triggerScene(bad));
+        EXPECT_NE(error.find("object 'area', component Trigger"), std::string::npos)
+            << bad << ": " << error;
     }
 }
 

@@ -16,4 +16,9 @@ struct GameTestRuntime : gh::test::TestRuntime {
     gh::Scene& loadContentScene(const std::string& name);
 };
 
+// What loading this scene text on `runtime` finds wrong, or "" when it loads.
+std::string loadError(gh::Runtime& runtime, const std::string& sceneText);
+// The same for a scene of just these objects, on a runtime of the game's own.
+std::string objectsLoadError(const std::string& objects);
+
 }  // namespace gemhop::test
