@@ -270,10 +270,52 @@ class TileMapParser {
                     readLayers(*inner, off, op, vis, depth + 1);
             } else if (type == "tilelayer") {
                 readTileLayer(l, name, off, op, vis);
-            } else if (type != "objectgroup" && type != "imagelayer") {
+            } else if (type == "objectgroup") {
+                readObjectLayer(layer, name, off);
+            } else if (type != "imagelayer") {
                 failLayer(name, "unknown layer type " + inQuotes(type));
             }
         }
+    }
+
+    void readObjectLayer(const JsonReader& layer, const std::string& name, Vec2 offset) {
+        ObjectLayer out;
+        out.name = name;
+        if (auto objects = layer.find("objects")) {
+            objects->array();
+            constexpr float kMaxCoord = 1 << 24;
+            for (size_t i = 0; i < objects->size(); ++i) {
+                const JsonReader raw = (*objects)[i];
+                raw.object();
+                TileObject o;
+                o.id = raw.integer("id", 0, std::numeric_limits<int>::max(), 0);
+                o.name = raw.string("name", "");
+                const std::string label = "object " + std::to_string(o.id) +
+                                          (o.name.empty() ? "" : " " + inQuotes(o.name));
+                const JsonReader obj(raw.json(), path_, "layer " + inQuotes(name) + ", " + label);
+                o.place = obj.where();
+                o.type = obj.string("type", obj.string("class", ""));
+                auto coord = [&](const char* key) {
+                    auto v = obj.find(key);
+                    return v ? v->number(-kMaxCoord, kMaxCoord) : 0.0f;
+                };
+                o.positionPixels = {offset.x + coord("x"), offset.y + coord("y")};
+                o.sizePixels = {coord("width"), coord("height")};
+                if (auto props = obj.find("properties")) {
+                    props->array();
+                    for (size_t k = 0; k < props->size(); ++k) {
+                        const JsonReader p = (*props)[k];
+                        p.object();
+                        const std::string key = p.key("name").string();
+                        const JsonReader named = p.named("property " + inQuotes(key));
+                        if (o.properties.contains(key)) named.fail("is set twice");
+                        o.properties[key] = named.key("value").json();
+                    }
+                }
+                out.objects.push_back(std::move(o));
+            }
+        }
+        map_->objectLayers_.push_back(std::move(out));
     }
 
     void readTileLayer(const Json& l, const std::string& name, Vec2 offset, float opacity,

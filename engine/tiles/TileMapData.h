@@ -44,6 +44,22 @@ struct TileBox {
     bool operator==(const TileBox&) const = default;
 };
 
+// An object of a Tiled object layer (a point or a rectangle).
+struct TileObject {
+    int id = 0;           // Tiled's object id, unique in the map
+    std::string name;     // may be empty
+    std::string type;     // Tiled's "type" (or "class" since Tiled 1.9)
+    Vec2 positionPixels;  // x right, y down from the map's top-left, layer offsets included
+    Vec2 sizePixels;
+    nlohmann::json properties = nlohmann::json::object();  // custom properties as {name: value}
+    std::string place;  // "maps/a.tmj: layer \"Things\", object 3 \"gem1\"" for messages
+};
+
+struct ObjectLayer {
+    std::string name;
+    std::vector<TileObject> objects;  // in the layer's order
+};
+
 // One tileset: a single sheet image cut into a grid.
 struct Tileset {
     std::string name;
@@ -70,9 +86,9 @@ struct TileSource {
 
 // A Tiled map (.tmj, JSON format): orthogonal and finite; tile layers as CSV arrays or base64
 // (uncompressed, zlib or gzip); tilesets embedded or external (.tsj, "source" relative to the
-// map file). Object and image layers are skipped; group layers are flattened into their tile
-// layers, in drawing order. Read-only once loaded; every gid of every layer is known to lie
-// in a tileset, so lookups need no checks.
+// map file). Image layers are skipped; group layers are flattened into their tile and object
+// layers, in drawing order; an object layer's objects keep their custom properties. Read-only once
+// loaded; every gid of every layer is known to lie in a tileset, so lookups need no checks.
 class TileMapData {
   public:
     // Loads and checks a map; throws DataError naming the file (and the layer) on bad data.
@@ -89,6 +105,8 @@ class TileMapData {
     const TileLayer* layer(std::string_view name) const;
     std::string layerNames() const;  // "Ground, Decor" (for messages)
 
+    const std::vector<ObjectLayer>& objectLayers() const { return objectLayers_; }
+
     const std::vector<Tileset>& tilesets() const { return tilesets_; }  // by firstGid
     const Tileset* tilesetOf(uint32_t gid) const;
     // Sheet and source rectangle of a cell; false for an empty cell.
@@ -103,6 +121,7 @@ class TileMapData {
     std::string path_;
     int width_ = 0, height_ = 0, tileWidth_ = 0, tileHeight_ = 0;
     std::vector<TileLayer> layers_;
+    std::vector<ObjectLayer> objectLayers_;
     std::vector<Tileset> tilesets_;
 };
 

@@ -224,6 +224,65 @@ TEST_F(TileMapTest, BadMapsNameTheFileAndTheLayer) {
     }
 }
 
+// Objects keep their type, place and custom properties; a group's offset moves them too.
+TEST_F(TileMapTest, ObjectLayersKeepEachObjectsTypePlaceAndProperties) {
+    auto map = loadMap(smallMap(layerJson(R"("data": [1, 1, 1, 1])") + R"(,
+        { "type": "group", "name": "g", "offsetx": 4, "offsety": -2, "layers": [
+          { "type": "objectgroup", "name": "Things", "objects": [
+            { "id": 3, "name": "gem1", "type": "level/gem", "x": 8, "y": 24.5,
+              "width": 0, "height": 0, "point": true,
+              "properties": [ { "name": "Pickup.amount", "type": "int", "value": 2 },
+                              { "name": "target", "type": "string", "value": "#door" } ] },
+            { "id": 4, "class": "level/heart", "x": 1, "y": 2, "width": 16, "height": 8 } ] } ] })"));
+    ASSERT_EQ(map->objectLayers().size(), 1u);
+    const ObjectLayer& things = map->objectLayers()[0];
+    EXPECT_EQ(things.name, "Things");
+    ASSERT_EQ(things.objects.size(), 2u);
+    const TileObject& gem = things.objects[0];
+    EXPECT_EQ(gem.id, 3);
+    EXPECT_EQ(gem.name, "gem1");
+    EXPECT_EQ(gem.type, "level/gem");
+    EXPECT_EQ(gem.positionPixels, Vec2(12, 22.5f));
+    EXPECT_EQ(gem.properties, nlohmann::json::parse(R"({"Pickup.amount": 2, "target": "#door"})"));
+    EXPECT_EQ(gem.place, "maps/test.tmj: layer \"Things\", object 3 \"gem1\"");
+    EXPECT_EQ(things.objects[1].type, "level/heart") << "Tiled 1.9 calls the type a class";
+    EXPECT_EQ(things.objects[1].sizePixels, Vec2(16, 8));
+    EXPECT_EQ(map->layerNames(), "\"Ground\"") << "object layers are no tile layers";
+}
+
+TEST_F(TileMapTest, BadObjectsNameTheMapTheLayerAndTheObject) {
+    auto objects = [](const std::string& list) {
+        return smallMap(layerJson(R"("data": [1, 1, 1, 1])") +
+                        R"(, { "type": "objectgroup", "name": "Things", "objects": )" + list +
+                        " }");
+    };
+    struct Case {
+        std::string name, map, fragment;
+    };
+    const std::vector<Case> cases = {
+        {"objects not a list", objects("{}"), "layer \"Things\", objects: expected a list"},
+        {"property without value",
+         objects(R"([ { "id": 7, "name": "gem", "properties": [ { "name": "amount" } ] } ])"),
+         "maps/test.tmj: layer \"Things\", object 7 \"gem\", properties, property \"amount\": "
+         "missing \"value\""},
+        {"property twice", objects(R"([ { "id": 2, "properties": [ { "name": "a", "value": 1 },
+                                                 { "name": "a", "value": 2 } ] } ])"),
+         "layer \"Things\", object 2, properties, property \"a\": is set twice"},
+        {"position too far", objects(R"([ { "id": 5, "x": 1e30 } ])"),
+         "layer \"Things\", object 5, x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        try {
+            loadMap(c.map);
+            ADD_FAILURE() << "loaded";
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos)
+                << e.what() << "\n  expected: " << c.fragment;
+        }
+    }
+}
+
 TEST_F(TileMapTest, SceneErrorsNameTheObjectFieldAndMap) {
     content.write("maps/ground.tmj", mapFromRows({"##"}));
     content.write("maps/broken.tmj", mapFromRows({"##"}).replace(0, 1, "["));
