@@ -18,8 +18,9 @@ constexpr float kBounce = 9;
 // The level-flow fixture with a stomp box under the player's feet and an enemy whose "Enemy"
 // collider is a child, beside a second collider of its own.
 struct StompRig : ::testing::Test, gemhop::test::LevelRig {
-    // `topExtra` adds components to the enemy's "Enemy" collider.
-    void start(float chanceToDrop, const std::string& topExtra = "") {
+    // `topExtra` and `bodyExtra` add components to the enemy's "Enemy" collider and to its body.
+    void start(float chanceToDrop, const std::string& topExtra = "",
+               const std::string& bodyExtra = "") {
         const std::filesystem::path dir = gemhop::test::flowContentDir();
         std::filesystem::create_directories(dir / "templates/test");
         std::ofstream(dir / "templates/test/puff.json") << R"({"id": "puff"})";
@@ -38,7 +39,8 @@ struct StompRig : ::testing::Test, gemhop::test::LevelRig {
                {"type": "BoxCollider", "isTrigger": true, "size": [0.8, 0.3]})" +
                                          topExtra + R"(]},
             {"id": "body", "layer": "Trigger", "position": [0, 0.3], "components": [
-               {"type": "BoxCollider", "isTrigger": true, "size": [0.8, 0.5]}]}]})");
+               {"type": "BoxCollider", "isTrigger": true, "size": [0.8, 0.5]})" +
+                                         bodyExtra + "]}]}");
         rt.load(json, "Cave");
         rt.frames(30, kFlowDt);
         slotsPlayed();
@@ -98,6 +100,32 @@ TEST_F(StompRig, AStompButtonTaggedEnemyIsBothStompedAndPressed) {
     ASSERT_TRUE(stompOnce());
     EXPECT_TRUE(rt.object("enemy/top").getComponent<StompButton>()->pressed());
     EXPECT_EQ(count("puff"), 1);
+}
+
+TEST_F(StompRig, AnEnemyStompedInTheStepItsHurtAreaIsTouchedHurtsNobody) {
+    start(0, "", R"(, {"type": "DamagePlayer"})");
+    const int full = health().currentHealth;
+    // The player stands still; the enemy arrives with its top under the stomp box and its
+    // hurting body against the player's, both in one step. Its top is made last, so that
+    // contact is delivered first and the body hears the player once the enemy is hidden.
+    rt.object("enemy").setActive(false);
+    player().setPosition({5, 0, 0});
+    rt.frames(40, kFlowDt);
+    rt.object("enemy").setPosition({5, -0.45f, 0});
+    rt.object("enemy/top").setActive(false);
+    rt.object("enemy").setActive(true);
+    rt.object("enemy/top").setActive(true);
+    rt.frames(1, kFlowDt);
+    ASSERT_FALSE(rt.object("enemy").activeSelf()) << "stomped";
+    EXPECT_EQ(health().currentHealth, full) << "a stomped enemy hurts nobody";
+
+    // A body that is still there hurts as before.
+    rt.object("enemy").setPosition({8, 0, 0});
+    rt.object("enemy").setActive(true);
+    rt.frames(40, kFlowDt);
+    player().setPosition({8, 0, 0});
+    rt.frames(1, kFlowDt);
+    EXPECT_EQ(health().currentHealth, full - 1);
 }
 
 TEST_F(StompRig, TheDropFollowsItsChance) {
