@@ -5,6 +5,8 @@
 #include <set>
 
 #include "engine/core/JsonReader.h"
+#include "engine/tiles/TileMapData.h"
+#include "engine/tiles/Tilemap.h"
 
 namespace gh {
 
@@ -95,6 +97,55 @@ class Loader final : public LoadContext {
             fail("a scene needs an array \"objects\"");
         std::set<std::string> ids;
         for (auto& o : *objects) buildEntry(o, nullptr, ids, 0);
+        placeMapObjects(ids, file);
+    }
+
+    // Objects of the tile maps' object layers whose type names a template ("level/gem" for
+    // templates/level/gem.json) become placements at their place in the world; a custom
+    // property "Component.field" overrides that field. Read like the scene's own entries, with
+    // the map, layer and object named in messages. Each map is read once, by the first object
+    // that draws it.
+    void placeMapObjects(std::set<std::string>& ids, const std::string& file) {
+        std::vector<SceneObject*> maps;
+        std::set<std::string> seen;
+        for (const auto& o : scene_.objects())
+            if (const Tilemap* t = o->getComponent<Tilemap>();
+                t && t->map() && !o->parent() && seen.insert(t->mapPath()).second)
+                maps.push_back(o.get());
+        for (SceneObject* holder : maps) {
+            const Tilemap& t = *holder->getComponent<Tilemap>();
+            const Vec2 upp = t.unitsPerPixel();
+            const Vec3 at = holder->position();
+            for (const ObjectLayer& layer : t.map()->objectLayers()) {
+                for (const TileObject& obj : layer.objects) {
+                    if (obj.type.empty()) continue;
+                    scope_ = {obj.place, nullptr};
+                    objectPath_.clear();
+                    component_.clear();
+                    const Vec2 px = obj.positionPixels + obj.sizePixels * 0.5f;
+                    Json entry = {{"template", "templates/" + obj.type + ".json"},
+                                  {"position",
+                                   {at.x + t.origin().x + px.x * upp.x,
+                                    at.y + t.origin().y - px.y * upp.y, at.z}}};
+                    if (!obj.name.empty()) entry["id"] = obj.name;
+                    Json components = Json::array();
+                    for (const auto& [key, value] : obj.properties.items()) {
+                        const size_t dot = key.find('.');
+                        if (dot == std::string::npos || dot == 0 || dot + 1 == key.size())
+                            fail("property \"" + key + "\": expected Component.field");
+                        const std::string type = key.substr(0, dot);
+                        Json* c = nullptr;
+                        for (Json& existing : components)
+                            if (existing["type"] == type) c = &existing;
+                        if (!c) c = &components.emplace_back(Json{{"type", type}});
+                        (*c)[key.substr(dot + 1)] = value;
+                    }
+                    if (!components.empty()) entry["components"] = std::move(components);
+                    buildEntry(entry, nullptr, ids, 0);
+                }
+            }
+        }
+        scope_ = {file, nullptr};
     }
 
     SceneObject& buildTemplateInstance(const std::string& path, Vec3 pos, Vec3 rot) {

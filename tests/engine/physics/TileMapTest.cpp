@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Runtime.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/TilemapCollider.h"
 #include "engine/tiles/TileMapData.h"
@@ -275,6 +276,62 @@ TEST_F(TileMapTest, BadObjectsNameTheMapTheLayerAndTheObject) {
         SCOPED_TRACE(c.name);
         try {
             loadMap(c.map);
+            ADD_FAILURE() << "loaded";
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos)
+                << e.what() << "\n  expected: " << c.fragment;
+        }
+    }
+}
+
+// A map's typed objects are placements of their templates: at their place in the world (a
+// rectangle by its centre), their properties overriding fields; errors name map, layer and
+// object. The second object drawing the same map places nothing again.
+TEST_F(TileMapTest, TypedMapObjectsArePlacedFromTheirTemplates) {
+    content.write(
+        "templates/things/box.json",
+        R"({ "id": "box", "components": [ { "type": "BoxCollider", "size": [1, 1] } ] })");
+    auto mapWith = [](const std::string& objects) {
+        std::string m = mapFromRows({"##"});
+        m.insert(m.rfind(']'),
+                 R"(, { "type": "objectgroup", "name": "Things", "objects": )" + objects + " }");
+        return m;
+    };
+    content.write("maps/things.tmj", mapWith(R"([
+        { "id": 1, "name": "crate", "type": "things/box", "x": 16, "y": 8, "width": 16,
+          "height": 16, "properties": [ { "name": "BoxCollider.size", "value": [2, 3] } ] },
+        { "id": 2, "name": "plain", "x": 0, "y": 0 } ])"));
+    TestRuntime rt(registerTestTypes, content.dir());
+    rt.load(R"({"objects": [
+        { "id": "ground", "position": [10, 20, 0], "components": [
+          { "type": "Tilemap", "map": "maps/things.tmj", "origin": [0, 1] } ] },
+        { "id": "decor", "components": [ { "type": "Tilemap", "map": "maps/things.tmj" } ] } ]})");
+    SceneObject& crate = rt.object("crate");
+    EXPECT_EQ(crate.position(), Vec3(10 + 1.5f, 20 + 1 - 1, 0));
+    EXPECT_EQ(crate.getComponent<BoxCollider>()->size(), Vec2(2, 3));
+    EXPECT_EQ(rt.scene().findByPath("plain"), nullptr) << "an object without a type stays data";
+    EXPECT_EQ(rt.scene().findByPath("crate"), &crate);
+
+    struct Case {
+        std::string objects, fragment;
+    };
+    const std::vector<Case> cases = {
+        {R"([ { "id": 4, "name": "b", "type": "things/box",
+                "properties": [ { "name": "BoxCollider.size", "value": "big" } ] } ])",
+         "maps/things.tmj: layer \"Things\", object 4 \"b\": object 'b', component BoxCollider, "
+         "field size"},
+        {R"([ { "id": 5, "type": "things/nope" } ])",
+         "maps/things.tmj: layer \"Things\", object 5"},
+        {R"([ { "id": 6, "type": "things/box", "properties": [ { "name": "size", "value": 1 } ] } ])",
+         "layer \"Things\", object 6: property \"size\": expected Component.field"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objects);
+        content.write("maps/things.tmj", mapWith(c.objects));
+        try {
+            TestRuntime bad(registerTestTypes, content.dir());
+            bad.load(R"({"objects": [ { "id": "ground", "components": [
+                { "type": "Tilemap", "map": "maps/things.tmj" } ] } ]})");
             ADD_FAILURE() << "loaded";
         } catch (const DataError& e) {
             EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos)
