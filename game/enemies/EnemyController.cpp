@@ -74,7 +74,15 @@ void EnemyController::registerType(gh::Registry& r) {
         .state("isMovingRight", &EnemyController::isMovingRight)
         .state("moveTimer", &EnemyController::moveTimer)
         .state("waitTimer", &EnemyController::waitTimer)
-        .op("PlayRibbitSound", &EnemyController::PlayRibbitSound);
+        .op("PlayRibbitSound", &EnemyController::PlayRibbitSound)
+        .validate([](const EnemyController& e) -> std::string {
+            // Each frame drives the body and the animator; the croak plays on the source.
+            const gh::SceneObject& o = e.object();
+            if (!o.getComponent<gh::RigidBody>()) return "needs a RigidBody on its own object";
+            if (!o.getComponent<gh::Animator>()) return "needs an Animator on its own object";
+            if (!o.getComponent<gh::AudioSource>()) return "needs an AudioSource on its own object";
+            return "";
+        });
 }
 
 }  // namespace gemhop

@@ -256,13 +256,24 @@ TEST(Enemies, StompedFromAboveTheyLeavePlayAndFromTheSideTheyHurt) {
 }
 
 TEST(Enemies, DataTheyCannotWorkWithIsRefusedAtLoad) {
+    // A walker with all its references, and these components beside its own.
+    auto walker = [](const std::string& siblings) {
+        return R"({"id": "w", "components": [{"type": "SpriteRenderer"}, )" + siblings +
+               R"({"type": "EnemyController", "leftPoint": "#w/l", "rightPoint": "#w/r",
+                   "_sr": "#w"}], "children": [{"id": "l"}, {"id": "r"}]})";
+    };
     struct Case {
-        const char* object;
+        std::string object;
         const char* message;
     };
     const Case cases[] = {
         {R"({"id": "w", "components": [{"type": "EnemyController"}]})",
          "component EnemyController, field leftPoint"},
+        {walker(""), "component EnemyController: needs a RigidBody on its own object"},
+        {walker(R"({"type": "RigidBody"}, )"),
+         "component EnemyController: needs an Animator on its own object"},
+        {walker(R"({"type": "RigidBody"}, {"type": "Animator"}, )"),
+         "component EnemyController: needs an AudioSource on its own object"},
         {R"({"id": "f", "components": [{"type": "SpriteRenderer"},
                                      {"type": "FlyingEnemyController", "spriteRenderer": "#f"}]})",
          "component FlyingEnemyController: waypoints: needs at least one"},
