@@ -524,13 +524,18 @@ struct SettingsStore::Impl {
     }
 
     // In the browser the files live in memory until the page copies them to its persistent
-    // storage (IndexedDB): ask for a copy after every write that committed.
+    // storage. The copy to IndexedDB finishes later, so a tab killed meanwhile would lose a
+    // write that returned: the page first keeps the file in localStorage, which the browser
+    // holds before this returns, then asks for the IndexedDB copy.
     void persist() const {
 #ifdef __EMSCRIPTEN__
         if (!file.empty())
-            EM_ASM({
-                if (Module["gemhopPersist"]) Module["gemhopPersist"]();
-            });
+            EM_ASM(
+                {
+                    if (Module["gemhopKeep"]) Module["gemhopKeep"](UTF8ToString($0));
+                    if (Module["gemhopPersist"]) Module["gemhopPersist"]();
+                },
+                file.c_str());
 #endif
     }
 };

@@ -2,8 +2,9 @@
 //   node test.mjs SITE [SCREENSHOTS]
 // A fresh profile loads the page; a tap on New game starts Level1, one finger holds the
 // joystick to the right while another taps jump, and the game's state (Module.gemhopState)
-// must show the hero ran and left the ground; hiding the tab must pause. A reload must find
-// the progress New game wrote. Prints the sizes, the time to the title's first frame, and writes screenshots.
+// must show the hero ran and left the ground; hiding the tab must pause. The copy to IndexedDB
+// is held back from New game on and the page closed at once: the next page must still find the
+// progress New game wrote, and so must a reload whose localStorage copy is damaged. Prints the sizes, the time to the title's first frame, and writes screenshots.
 import { chromium } from "playwright-core";
 import { spawn, execFileSync } from "node:child_process";
 import { mkdirSync, readFileSync, mkdtempSync, rmSync } from "node:fs";
@@ -44,8 +45,13 @@ const context = await chromium.launchPersistentContext(profile, {
 });
 const errors = [];
 try {
-  const page = context.pages()[0] || await context.newPage();
-  page.on("pageerror", (e) => errors.push(e.stack || e.message));
+  let page = context.pages()[0] || await context.newPage();
+  const messages = [];
+  const watch = (p) => {
+    p.on("pageerror", (e) => errors.push(e.stack || e.message));
+    p.on("console", (m) => messages.push(m.text()));
+  };
+  watch(page);
   const state = () => page.evaluate(() => Module.gemhopState());
   const inScene = (name) => page.waitForFunction(
     (n) => window.Module && Module.gemhopState && Module.gemhopState().scene === n,
@@ -67,6 +73,9 @@ try {
   if (stored(s, "Lifes")) fail("a fresh profile already has progress");
   await page.waitForTimeout(1500);  // the title's fade
   await page.screenshot({ path: join(shots, "title.png") });
+
+  // From here on no copy to IndexedDB finishes, as when the tab is killed during one.
+  await page.evaluate(() => { FS.syncfs = (populate, done) => { if (populate) done(null); }; });
 
   // New game by touch.
   const newGame = await widget("canvas/menu/newGame");
@@ -127,14 +136,41 @@ try {
   if ((await state()).timeScale !== 0) fail("hiding the tab did not pause the game");
   console.log("a hidden tab pauses the game");
 
-  // Progress survives a reload: the page keeps the store's folder in IndexedDB.
+  // The page closes at once, its copy to IndexedDB never done: the localStorage copy holds
+  // what New game wrote.
+  const kept = async (why) => {
+    await inScene("Title");
+    s = await state();
+    if (stored(s, "Lifes")?.value !== 4 || stored(s, "Gems")?.value === undefined)
+      fail(`the progress was lost ${why}`);
+  };
+  await page.close();
+  page = await context.newPage();
+  watch(page);
+  await page.goto(url);
+  await kept("when the page closed during its copy to IndexedDB");
+  if (!messages.some((m) => /progress\.db restored from localStorage/.test(m)))
+    fail("the progress did not come from localStorage");
+  console.log("progress kept by localStorage when the copy to IndexedDB did not finish");
+
+  // Once IndexedDB holds it, a damaged localStorage copy gives way to it.
+  await page.evaluate(() => Module.gemhopPersist());
   await page.waitForFunction(() => !Module.persisting && Module.persisted > 0, null, { timeout: 10000 });
+  await page.evaluate(() => {
+    for (const key of Object.keys(localStorage))
+      if (key.endsWith("/progress.db")) {  // newer, but not what its checksum says
+        const copy = JSON.parse(localStorage.getItem(key));
+        copy.sequence += 100;
+        copy.data = copy.data.slice(4);
+        localStorage.setItem(key, JSON.stringify(copy));
+      }
+  });
+  messages.length = 0;
   await page.reload();
-  await inScene("Title");
-  s = await state();
-  if (stored(s, "Lifes")?.value !== 4 || stored(s, "Gems")?.value === undefined)
-    fail("the progress was lost on reload");
-  console.log("progress kept across a reload");
+  await kept("on reload with a damaged localStorage copy");
+  if (messages.some((m) => /restored from localStorage/.test(m)))
+    fail("a damaged localStorage copy was restored");
+  console.log("progress kept by IndexedDB when the localStorage copy is damaged");
 
   // Quit cannot close a page: the game stops and says so.
   await page.waitForTimeout(1500);
