@@ -54,6 +54,22 @@ class TileMapTest : public ::testing::Test {
         content.write("maps/test.tmj", text);
         return TileMapData::load(ContentRoot(content.dir()), "maps/test.tmj");
     }
+    // A map each case refuses to load, with a message holding the case's fragment.
+    struct Case {
+        std::string name, map, fragment;
+    };
+    void expectRefused(const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            try {
+                loadMap(c.map);
+                ADD_FAILURE() << "loaded";
+            } catch (const DataError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos)
+                    << e.what() << "\n  expected: " << c.fragment;
+            }
+        }
+    }
     TempContent content;
 };
 
@@ -132,9 +148,6 @@ TEST_F(TileMapTest, BadMapsNameTheFileAndTheLayer) {
                   R"({ "name": "bits", "tilewidth": 16, "tileheight": 16, "tilecount": 2,
                        "columns": 0, "tiles": [] })");
     const std::string ground = R"("data": [1, 1, 1, 1])";
-    struct Case {
-        std::string name, map, fragment;
-    };
     const std::vector<Case> cases = {
         {"not json", "{ nope", "maps/test.tmj: parse error at line 1"},
         {"isometric",
@@ -213,16 +226,7 @@ TEST_F(TileMapTest, BadMapsNameTheFileAndTheLayer) {
                   shapedTileset(R"({ "x": 0, "y": 0, "width": 16, "height": 0 })")),
          "tile 0, objectgroup, objects[0]: a collision rectangle needs a positive size"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            loadMap(c.map);
-            ADD_FAILURE() << "loaded";
-        } catch (const DataError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos)
-                << e.what() << "\n  expected: " << c.fragment;
-        }
-    }
+    expectRefused(cases);
 }
 
 // Objects keep their type, place and custom properties; a group's offset moves them too.
@@ -257,9 +261,6 @@ TEST_F(TileMapTest, BadObjectsNameTheMapTheLayerAndTheObject) {
                         R"(, { "type": "objectgroup", "name": "Things", "objects": )" + list +
                         " }");
     };
-    struct Case {
-        std::string name, map, fragment;
-    };
     const std::vector<Case> cases = {
         {"objects not a list", objects("{}"), "layer \"Things\", objects: expected a list"},
         {"property without value",
@@ -272,16 +273,7 @@ TEST_F(TileMapTest, BadObjectsNameTheMapTheLayerAndTheObject) {
         {"position too far", objects(R"([ { "id": 5, "x": 1e30 } ])"),
          "layer \"Things\", object 5, x"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        try {
-            loadMap(c.map);
-            ADD_FAILURE() << "loaded";
-        } catch (const DataError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos)
-                << e.what() << "\n  expected: " << c.fragment;
-        }
-    }
+    expectRefused(cases);
 }
 
 // A map's typed objects are placements of their templates: at their place in the world (a

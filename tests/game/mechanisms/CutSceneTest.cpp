@@ -38,9 +38,8 @@ struct CutSceneStage {
     }
 };
 
-// The player on a floor, the level camera following it, a gate far away and a cut scene that
-// pans there; `action` is the cut scene's Action list.
-std::string cutSceneStage(float timeBeforeActions, float actionTime) {
+// The player on a long floor and the level camera following it.
+std::string playerOnAFloorWithItsCamera() {
     return R"({"id": "floor", "layer": "Ground", "position": [0, -0.5], "components": [
                 {"type": "BoxCollider", "size": [200, 1]}]},
               {"template": "templates/player/player.json", "position": [2, 0]},
@@ -48,7 +47,13 @@ std::string cutSceneStage(float timeBeforeActions, float actionTime) {
               {"template": "templates/camera/levelCamera.json", "position": [2, 4, -10],
                "components": [{"type": "CameraController", "target": "#player",
                  "farBackground": "#far", "middleBackground": "#middle",
-                 "minHeight": 4, "maxHeight": 20}]},
+                 "minHeight": 4, "maxHeight": 20}]})";
+}
+
+// The player on a floor, the level camera following it, a gate far away and a cut scene that
+// pans there; `action` is the cut scene's Action list.
+std::string cutSceneStage(float timeBeforeActions, float actionTime) {
+    return playerOnAFloorWithItsCamera() + R"(,
               {"id": "gate", "position": [30, 9, 3]},
               {"id": "show", "components": [{"type": "cutScene", "target": "#gate",
                  "timeBeforeActions": )" +
@@ -167,14 +172,7 @@ TEST(cutSceneTrigger, FiresOnceForThePlayerAndReportsEveryFailedTestWhoeverEnter
 }
 
 TEST(cutScene, TheTemplatesOpenAGateOnceWhenThePlayerWalksIn) {
-    CutSceneStage s(R"({"id": "floor", "layer": "Ground", "position": [0, -0.5], "components": [
-                 {"type": "BoxCollider", "size": [200, 1]}]},
-               {"template": "templates/player/player.json", "position": [2, 0]},
-               {"id": "far"}, {"id": "middle"},
-               {"template": "templates/camera/levelCamera.json", "position": [2, 4, -10],
-                "components": [{"type": "CameraController", "target": "#player",
-                  "farBackground": "#far", "middleBackground": "#middle",
-                  "minHeight": 4, "maxHeight": 20}]},
+    CutSceneStage s(playerOnAFloorWithItsCamera() + R"(,
                {"template": "templates/mechanisms/gate.json", "id": "gate", "position": [25, 0]},
                {"template": "templates/mechanisms/cutScene.json", "id": "show",
                 "components": [{"type": "cutScene",
