@@ -70,6 +70,7 @@ struct Score {
     int meter = 4;       // beats per bar
     bool loop = true;    // the end wraps into the start
     double volume = 1;
+    int sampleRate = 44100;  // of the rendered file; music at 22050 takes half the room
     std::vector<ScoreVoice> voices;
     std::vector<std::vector<ScoreNote>> notes;  // per voice
     std::vector<int64_t> lengths;               // ticks each voice lasts

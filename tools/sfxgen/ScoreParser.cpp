@@ -70,9 +70,10 @@ Score ScoreParser::parse() {
             defineVoice(n, w);
             continue;
         }
-        if (k != "tempo" && k != "meter" && k != "loop" && k != "volume")
-            _source.fail(n, "unknown line '" + std::string(k) +
-                                "' (tempo, meter, loop, volume, voice, or '<voice>:' and notes)");
+        if (k != "tempo" && k != "meter" && k != "loop" && k != "volume" && k != "rate")
+            _source.fail(
+                n, "unknown line '" + std::string(k) +
+                       "' (tempo, meter, loop, volume, rate, voice, or '<voice>:' and notes)");
         if (w.size() != 2) _source.fail(n, TextSource::quote(k) + " takes one value");
         if (!header.insert(k).second) _source.fail(n, TextSource::quote(k) + " is given twice");
         if (_started) _source.fail(n, TextSource::quote(k) + " must come before the notes");
@@ -82,6 +83,8 @@ Score ScoreParser::parse() {
             _score.meter = _source.integer(n, w[1], "meter (beats per bar)", 1, 16);
         } else if (k == "volume") {
             _score.volume = _source.number(n, w[1], "volume", 0, 2);
+        } else if (k == "rate") {
+            _score.sampleRate = _source.integer(n, w[1], "rate (samples a second)", 8000, 48000);
         } else {
             if (w[1] != "on" && w[1] != "off")
                 _source.fail(n, "'loop' is 'on' or 'off', not '" + std::string(w[1]) + "'");
@@ -243,9 +246,11 @@ std::vector<int> ScoreParser::pitches(int line, const ScoreVoice& voice,
         std::string_view p = word.substr(start, plus == word.npos ? word.npos : plus - start);
         start = plus == word.npos ? word.size() + 1 : plus + 1;
         if (voice.drums) {
-            if (p.size() != 1 || std::string_view("ksho").find(p[0]) == std::string_view::npos)
-                _source.fail(line, "unknown drum '" + std::string(p) +
-                                       "' (k kick, s snare, h hat, o open hat, r rest; k+h both)");
+            if (p.size() != 1 || std::string_view("kshotc").find(p[0]) == std::string_view::npos)
+                _source.fail(line,
+                             "unknown drum '" + std::string(p) +
+                                 "' (k kick, s snare, h hat, o open hat, t tom, c crash, r rest; "
+                                 "k+h both)");
             out.push_back(p[0]);
             continue;
         }

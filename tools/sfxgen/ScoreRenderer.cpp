@@ -66,6 +66,35 @@ SfxPatch drum(char name) {
             l.seed = 3;
             p.layers.push_back(l);
             break;
+        case 't':  // a tom: a lower, longer drop than the kick, with a soft skin noise
+            l.wave = Wave::Sine;
+            l.frequency = 140;
+            l.slide = -40;
+            l.sustain = 0.04;
+            l.decay = 0.32;
+            l.volume = 0.9;
+            p.layers.push_back(l);
+            l = SfxLayer{};
+            l.wave = Wave::Noise;
+            l.frequency = 900;
+            l.sustain = 0;
+            l.decay = 0.05;
+            l.volume = 0.2;
+            l.lowpass = 2500;
+            l.seed = 11;
+            p.layers.push_back(l);
+            break;
+        case 'c':  // a crash: bright noise ringing for a second
+            l.wave = Wave::Noise;
+            l.frequency = 4000;
+            l.sustain = 0.03;
+            l.decay = 1.1;
+            l.punch = 0.3;
+            l.volume = 0.28;
+            l.highpass = 3500;
+            l.seed = 13;
+            p.layers.push_back(l);
+            break;
         default:  // 'o', the open hat
             l.wave = Wave::Noise;
             l.frequency = 3000;

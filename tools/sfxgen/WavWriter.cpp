@@ -18,7 +18,8 @@ double limit(double x) {
 }
 }  // namespace
 
-void WavWriter::write(const std::filesystem::path& path, const std::vector<float>& samples) {
+void WavWriter::write(const std::filesystem::path& path, const std::vector<float>& samples,
+                      int sampleRate) {
     std::vector<int16_t> pcm(samples.size());
     for (size_t i = 0; i < samples.size(); ++i)
         pcm[i] = static_cast<int16_t>(std::lround(limit(samples[i]) * 32767.0));
@@ -28,7 +29,7 @@ void WavWriter::write(const std::filesystem::path& path, const std::vector<float
     std::filesystem::path temp = path;
     temp += ".tmp";
     SF_INFO info{};
-    info.samplerate = kSampleRate;
+    info.samplerate = sampleRate;
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
     SNDFILE* file = sf_open(temp.c_str(), SFM_WRITE, &info);

@@ -11,7 +11,8 @@ class WavWriter {
   public:
     static constexpr int kSampleRate = 44100;
 
-    static void write(const std::filesystem::path& path, const std::vector<float>& samples);
+    static void write(const std::filesystem::path& path, const std::vector<float>& samples,
+                      int sampleRate = kSampleRate);
 };
 
 }  // namespace gemhop::tools

@@ -24,11 +24,14 @@ int main(int argc, char** argv) {
         if (ext != ".sfx" && ext != ".score")
             throw std::runtime_error(source.string() + ": expected a .sfx or .score file");
         TextSource text = TextSource::load(source);
-        std::vector<float> samples =
-            ext == ".sfx"
-                ? SfxSynth::render(SfxParser::parse(text), WavWriter::kSampleRate)
-                : ScoreRenderer::render(ScoreParser(text).parse(), WavWriter::kSampleRate);
-        WavWriter::write(argv[2], samples);
+        if (ext == ".sfx") {
+            WavWriter::write(argv[2],
+                             SfxSynth::render(SfxParser::parse(text), WavWriter::kSampleRate));
+        } else {
+            const Score score = ScoreParser(text).parse();
+            WavWriter::write(argv[2], ScoreRenderer::render(score, score.sampleRate),
+                             score.sampleRate);
+        }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
         return 1;

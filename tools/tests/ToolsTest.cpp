@@ -313,6 +313,8 @@ TEST_F(ToolsTest, SfxgenRejectsBadSourcesNamingFileAndLine) {
         {"param.score", "voice a square volume=2\n", 1, "volume must be between 0 and 1"},
         {"drum.score", "voice d drums\nd: k x\n", 2, "unknown drum 'x'"},
         {"empty.score", "tempo 100\n", 0, "has no notes"},
+        {"rate.score", "rate 4000\nvoice a square\na: C4 1\n", 1,
+         "rate (samples a second) must be between 8000 and 48000"},
     };
     for (const BadSource& c : cases) {
         fs::path out = dir / "out" / (std::string(c.file) + ".wav");
@@ -366,6 +368,24 @@ v: r 1 | r 2. C5 4 |
     EXPECT_LT(j.info.frames, 4.5 * 44100);
     EXPECT_EQ(j.rms(0.0, 0.2), 0.0);
     EXPECT_NEAR(j.samples.back(), 0.0f, 1e-3);
+}
+
+TEST_F(ToolsTest, SfxgenScoreRendersAtItsOwnRate) {
+    // Two bars at 120 beats a minute: 4 s whatever the rate, the drums (toms, crash) included.
+    fs::path src = write("rate.score", R"(rate 22050
+voice a triangle
+voice d drums volume=0.5
+a: C4 1 | r 1 |
+d: r 1 | t 4 t c 2 |
+)");
+    ToolRun r = run(GEMHOP_SFXGEN, {src, dir / "rate.wav"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    Sound s = loadWav(dir / "rate.wav");
+    EXPECT_EQ(s.info.samplerate, 22050);
+    EXPECT_EQ(s.info.frames, 4 * 22050);
+    EXPECT_GT(s.rms(0.2, 1.6), 0.05);
+    EXPECT_GT(s.rms(2.0, 2.3), 0.05) << "tom";
+    EXPECT_GT(s.rms(3.3, 3.9), 0.01) << "the crash rings on";
 }
 
 TEST_F(ToolsTest, SfxgenRepeatsAndLengthsKeepTime) {
