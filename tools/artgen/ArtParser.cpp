@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <numbers>
 
+#include "tools/artgen/SheetWriter.h"
 #include "tools/common/TextSource.h"
 
 namespace gemhop::tools {
@@ -28,8 +29,8 @@ double bayer(int x, int y) {
 }
 
 constexpr std::string_view kDirectives[] = {
-    "palette", "pixelsPerUnit", "tileset", "sprite", "part",     "tile",  "frame", "grid",
-    "fill",    "rect",          "disc",    "ring",   "gradient", "hills", "draw",  "replace"};
+    "theme", "palette", "pixelsPerUnit", "tileset", "sprite",   "part",  "tile", "frame",  "grid",
+    "fill",  "rect",    "disc",          "ring",    "gradient", "hills", "draw", "replace"};
 
 bool knownDirective(std::string_view word) {
     for (std::string_view d : kDirectives)
@@ -40,70 +41,216 @@ bool knownDirective(std::string_view word) {
 }  // namespace
 
 ArtParser::ArtParser(const TextSource& source, std::string name, std::string directory)
-    : _source(source), _directory(std::move(directory)) {
+    : _source(source), _src(&source), _directory(std::move(directory)) {
     _sheet.name = std::move(name);
 }
 
 ArtSheet ArtParser::parse() {
     for (int n = 1; n <= _source.lineCount(); ++n) {
-        const std::string& text = _source.line(n);
-        if (TextSource::trim(text).empty()) {
-            if (_block) flushRows();  // a blank line ends a grid
-            continue;
-        }
-        if (TextSource::isBlankOrComment(text)) continue;
-        // Indentation is only for the eye: a line of one word that is not a directive is a grid
-        // row; inside a palette, a line that does not start with a directive is an entry.
-        auto words = TextSource::words(text);
-        const bool isDirective = knownDirective(words[0]);
-        if (_inPalette && !isDirective) {
-            _palette.define(_source, n, text);
-            continue;
-        }
-        if (words.size() == 1 && !isDirective) {
-            if (!_block)
-                _source.fail(n, "grid row '" + std::string(words[0]) +
-                                    "' outside a sprite, part or tile (or an unknown directive)");
-            if (_block->rows.empty() && !_block->gridPlaced) _block->gridLine = n;
-            _block->rows.emplace_back(n, words[0]);
-            continue;
-        }
-        directive(n, words);
+        if (TextSource::isBlankOrComment(_source.line(n))) continue;
+        auto words = TextSource::words(_source.line(n));
+        if (words[0] == "theme")
+            parseTheme(n, words);
+        else
+            readLines(_source, 1, _source.lineCount());
+        break;
     }
     endBlock();
-    if (_sheet.images.empty()) _source.fail(0, "defines no sprites or tiles");
+    _src = &_source;
+    if (_sheet.images.empty()) _src->fail(0, "defines no sprites or tiles");
     return std::move(_sheet);
+}
+
+void ArtParser::readLines(const TextSource& source, int first, int last) {
+    for (int n = first; n <= last; ++n) readLine(source, n);
+}
+
+void ArtParser::readLine(const TextSource& source, int n) {
+    _src = &source;
+    const std::string& text = source.line(n);
+    if (TextSource::trim(text).empty()) {
+        if (_block) flushRows();  // a blank line ends a grid
+        return;
+    }
+    if (TextSource::isBlankOrComment(text)) return;
+    // Indentation is only for the eye: a line of one word that is not a directive is a grid
+    // row; inside a palette, a line that does not start with a directive is an entry.
+    auto words = TextSource::words(text);
+    const bool isDirective = knownDirective(words[0]);
+    if (_inPalette && !isDirective) {
+        (_base && _src == &_source ? _themePalette : _palette).define(source, n, text);
+        return;
+    }
+    if (words.size() == 1 && !isDirective) {
+        if (!_block)
+            _src->fail(n, "grid row '" + std::string(words[0]) +
+                              "' outside a sprite, part or tile (or an unknown directive)");
+        if (_block->rows.empty() && !_block->gridPlaced) _block->gridLine = n;
+        _block->rows.emplace_back(n, words[0]);
+        return;
+    }
+    directive(n, words);
+}
+
+std::vector<ArtParser::Section> ArtParser::sections(const TextSource& source, int from) const {
+    std::vector<Section> out;
+    for (int n = from; n <= source.lineCount(); ++n) {
+        if (TextSource::isBlankOrComment(source.line(n))) continue;
+        auto w = TextSource::words(source.line(n));
+        const bool block = w[0] == "sprite" || w[0] == "part" || w[0] == "tile";
+        if (block || w[0] == "palette" || w[0] == "tileset" || w[0] == "pixelsPerUnit" ||
+            w[0] == "theme") {
+            if (!out.empty()) out.back().last = n - 1;
+            Section s;
+            s.first = n;
+            s.block = block;
+            if (block) {
+                s.kind = w[0] == "sprite" ? Kind::Sprite : w[0] == "part" ? Kind::Part : Kind::Tile;
+                const size_t at = s.kind == Kind::Tile ? 2 : 1;
+                if (w.size() > at) s.name = std::string(w[at]);
+            }
+            out.push_back(std::move(s));
+        } else if (out.empty()) {
+            out.push_back(Section{n, n, false, Kind::Part, ""});
+        }
+    }
+    if (!out.empty()) out.back().last = source.lineCount();
+    return out;
+}
+
+void ArtParser::parseTheme(int line, const std::vector<std::string_view>& w) {
+    if (w.size() != 2) _src->fail(line, "'theme' reads 'theme <base>.art'");
+    const std::filesystem::path path = std::filesystem::path(_directory) / std::string(w[1]);
+    if (!std::filesystem::is_regular_file(path))
+        _src->fail(line, "theme base '" + path.string() + "' does not exist");
+    _base = TextSource::load(path);
+    const std::string baseFile = std::filesystem::path(std::string(w[1])).filename().string();
+
+    // What the base draws, by name, and what the theme puts in its place.
+    const std::vector<Section> base = sections(*_base, 1);
+    std::map<std::string, const Section*> baseBlocks;
+    for (const Section& s : base) {
+        auto bw = TextSource::words(_base->line(s.first));
+        if (bw[0] == "theme")
+            _src->fail(line, baseFile + " is a theme itself: a theme redraws a plain source");
+        if (s.block) baseBlocks.emplace(s.name, &s);
+    }
+    std::vector<const Section*> added;
+    std::map<std::string, const Section*> replaced;
+    const std::vector<Section> own = sections(_source, line + 1);
+    for (const Section& s : own) {
+        const auto words = TextSource::words(_source.line(s.first));
+        if (words[0] == "theme") _src->fail(s.first, "'theme' is given twice");
+        if (words[0] == "tileset" || words[0] == "pixelsPerUnit")
+            _src->fail(s.first, TextSource::quote(words[0]) + " comes from " + baseFile +
+                                    ": a theme keeps its base's layout");
+        if (words[0] == "palette") {
+            readLines(_source, s.first, s.last);  // the theme's colours win over the base's
+            continue;
+        }
+        if (!s.block) _src->fail(s.first, "a theme holds palettes and pictures only");
+        auto it = baseBlocks.find(s.name);
+        if (it == baseBlocks.end()) {
+            if (s.kind != Kind::Part)
+                _src->fail(s.first, baseFile + " has no " +
+                                        (s.kind == Kind::Tile ? "tile '" : "sprite '") + s.name +
+                                        "' to replace: a theme adds parts only");
+            added.push_back(&s);
+            continue;
+        }
+        const Section& b = *it->second;
+        if (b.kind != s.kind)
+            _src->fail(s.first, "'" + s.name + "' is a " +
+                                    (b.kind == Kind::Tile     ? "tile"
+                                     : b.kind == Kind::Sprite ? "sprite"
+                                                              : "part") +
+                                    " in " + baseFile + ":" + std::to_string(b.first));
+        if (s.kind == Kind::Tile && TextSource::wordsBeforeComment(_source.line(s.first)) !=
+                                        TextSource::wordsBeforeComment(_base->line(b.first)))
+            _src->fail(s.first, "a theme keeps each tile's index and options: " + baseFile + ":" +
+                                    std::to_string(b.first) + " reads '" +
+                                    std::string(TextSource::trim(_base->line(b.first))) + "'");
+        if (auto [at, fresh] = replaced.emplace(s.name, &s); !fresh)
+            _src->fail(s.first, "'" + s.name + "' is already replaced at line " +
+                                    std::to_string(at->second->first));
+    }
+
+    // The base in its own order, each replaced picture drawn where the base draws its own, so
+    // the base's later pictures that draw it take the theme's; added parts come before the
+    // base's first picture.
+    bool addedDone = false;
+    for (const Section& s : base) {
+        if (s.block && !addedDone) {
+            for (const Section* a : added) readLines(_source, a->first, a->last);
+            addedDone = true;
+        }
+        auto it = s.block ? replaced.find(s.name) : replaced.end();
+        if (it != replaced.end())
+            readLines(_source, it->second->first, it->second->last);
+        else
+            readLines(*_base, s.first, s.last);
+    }
+    endBlock();
+    _src = &_source;
+    checkThemeKeepsTiles(line, baseFile);
+}
+
+void ArtParser::checkThemeKeepsTiles(int line, const std::string& baseFile) {
+    if (!_sheet.tileset) return;
+    ArtSheet base = ArtParser(*_base, "base", _directory).parse();
+    std::map<int, const SheetImage*> byIndex;
+    for (const SheetImage& img : base.images) byIndex[img.tileIndex] = &img;
+    auto show = [](const std::optional<PixelBox>& b) {
+        return b ? std::to_string(b->x) + "," + std::to_string(b->y) + " " + std::to_string(b->w) +
+                       "x" + std::to_string(b->h)
+                 : std::string("the whole tile");
+    };
+    for (const SheetImage& img : _sheet.images) {
+        const auto mine = SheetWriter::collision(img);
+        const auto theirs = SheetWriter::collision(*byIndex.at(img.tileIndex));
+        if (mine != theirs)
+            _src->fail(line, "tile " + std::to_string(img.tileIndex) + " '" + img.name +
+                                 "' collides over " + show(mine) + ", in " + baseFile + " over " +
+                                 show(theirs) + ": a theme keeps every tile's collision shape");
+    }
+}
+
+std::optional<Rgba> ArtParser::findColour(char key) const {
+    if (auto c = _themePalette.find(key)) return c;
+    return _palette.find(key);
 }
 
 void ArtParser::directive(int line, const std::vector<std::string_view>& w) {
     const std::string_view k = w[0];
     _inPalette = false;
-    if (k == "palette") {
+    if (k == "theme") {
+        _src->fail(line, "'theme' must be the first line of a source (before any other)");
+    } else if (k == "palette") {
         endBlock();
         if (w.size() == 1)
             _inPalette = true;
         else if (w.size() == 2)
             paletteFile(line, w[1]);
         else
-            _source.fail(line, "'palette' takes nothing (entries follow, indented) or a file name");
+            _src->fail(line, "'palette' takes nothing (entries follow, indented) or a file name");
     } else if (k == "pixelsPerUnit") {
-        if (w.size() != 2) _source.fail(line, "'pixelsPerUnit' takes one number, e.g. 16");
-        if (_ppuSet) _source.fail(line, "'pixelsPerUnit' is given twice");
-        _sheet.pixelsPerUnit = _source.integer(line, w[1], "pixelsPerUnit", 1, 1024);
+        if (w.size() != 2) _src->fail(line, "'pixelsPerUnit' takes one number, e.g. 16");
+        if (_ppuSet) _src->fail(line, "'pixelsPerUnit' is given twice");
+        _sheet.pixelsPerUnit = _src->integer(line, w[1], "pixelsPerUnit", 1, 1024);
         _ppuSet = true;
     } else if (k == "tileset") {
         if (w.size() != 4 || w[2] != "columns")
-            _source.fail(line, "'tileset' reads 'tileset 16x16 columns 8'");
-        if (_sheet.tileset) _source.fail(line, "'tileset' is given twice");
+            _src->fail(line, "'tileset' reads 'tileset 16x16 columns 8'");
+        if (_sheet.tileset) _src->fail(line, "'tileset' is given twice");
         if (!_sheet.images.empty() || _block)
-            _source.fail(line, "'tileset' must come before the first tile");
+            _src->fail(line, "'tileset' must come before the first tile");
         TilesetLayout t;
         auto x = w[1].find('x');
         if (x == std::string_view::npos)
-            _source.fail(line, "tile size '" + std::string(w[1]) + "' is not WxH, e.g. 16x16");
-        t.tileWidth = _source.integer(line, w[1].substr(0, x), "tile width", 1, kMaxSize);
-        t.tileHeight = _source.integer(line, w[1].substr(x + 1), "tile height", 1, kMaxSize);
-        t.columns = _source.integer(line, w[3], "columns", 1, 256);
+            _src->fail(line, "tile size '" + std::string(w[1]) + "' is not WxH, e.g. 16x16");
+        t.tileWidth = _src->integer(line, w[1].substr(0, x), "tile width", 1, kMaxSize);
+        t.tileHeight = _src->integer(line, w[1].substr(x + 1), "tile height", 1, kMaxSize);
+        t.columns = _src->integer(line, w[3], "columns", 1, 256);
         _sheet.tileset = t;
     } else if (k == "sprite") {
         endBlock();
@@ -117,16 +264,15 @@ void ArtParser::directive(int line, const std::vector<std::string_view>& w) {
     } else if (k == "frame" || k == "grid" || k == "fill" || k == "rect" || k == "disc" ||
                k == "ring" || k == "gradient" || k == "hills" || k == "draw" || k == "replace") {
         if (!_block)
-            _source.fail(line, TextSource::quote(k) + " belongs inside a sprite, part or tile");
+            _src->fail(line, TextSource::quote(k) + " belongs inside a sprite, part or tile");
         flushRows();
         if (k == "frame") {
-            if (w.size() != 1) _source.fail(line, "'frame' takes no arguments");
+            if (w.size() != 1) _src->fail(line, "'frame' takes no arguments");
             beginFrame(line);
         } else if (k == "grid") {
-            if (w.size() != 3)
-                _source.fail(line, "'grid' reads 'grid x y', then the rows, indented");
-            _block->gridX = _source.integer(line, w[1], "grid x", -kMaxSize, kMaxSize);
-            _block->gridY = _source.integer(line, w[2], "grid y", -kMaxSize, kMaxSize);
+            if (w.size() != 3) _src->fail(line, "'grid' reads 'grid x y', then the rows, indented");
+            _block->gridX = _src->integer(line, w[1], "grid x", -kMaxSize, kMaxSize);
+            _block->gridY = _src->integer(line, w[2], "grid y", -kMaxSize, kMaxSize);
             _block->gridPlaced = true;
             _block->gridLine = line;
         } else if (k == "fill") {
@@ -151,55 +297,57 @@ void ArtParser::directive(int line, const std::vector<std::string_view>& w) {
         for (std::string_view d : kDirectives)
             known += (known.empty() ? "" : ", ") + std::string(d);
         std::string hint = _block ? "; grid rows have no spaces: '.' is transparent" : "";
-        _source.fail(line,
-                     "unknown directive '" + std::string(k) + "' (known: " + known + hint + ")");
+        _src->fail(line,
+                   "unknown directive '" + std::string(k) + "' (known: " + known + hint + ")");
     }
 }
 
 void ArtParser::paletteFile(int line, std::string_view file) {
     std::filesystem::path path = std::filesystem::path(_directory) / std::string(file);
     if (!std::filesystem::is_regular_file(path))
-        _source.fail(line, "palette file '" + path.string() + "' does not exist");
+        _src->fail(line, "palette file '" + path.string() + "' does not exist");
     TextSource pal = TextSource::load(path);
     for (int n = 1; n <= pal.lineCount(); ++n)
-        if (!TextSource::isBlankOrComment(pal.line(n))) _palette.define(pal, n, pal.line(n));
+        if (!TextSource::isBlankOrComment(pal.line(n)))
+            (_base && _src == &_source ? _themePalette : _palette).define(pal, n, pal.line(n));
 }
 
 void ArtParser::beginBlock(int line, Kind kind, const std::vector<std::string_view>& w) {
     const char* what = kind == Kind::Sprite ? "sprite" : kind == Kind::Part ? "part" : "tile";
     Block b;
+    b.source = _src;
     b.kind = kind;
     b.line = line;
     size_t i = 1;
     if (kind == Kind::Tile) {
         if (!_sheet.tileset)
-            _source.fail(line,
-                         "'tile' needs a 'tileset' line first (e.g. 'tileset 16x16 columns 8')");
-        if (w.size() < 3) _source.fail(line, "'tile' reads 'tile <index> <name> [options]'");
-        b.tileIndex = _source.integer(line, w[1], "tile index", 0, kMaxTiles - 1);
+            _src->fail(line,
+                       "'tile' needs a 'tileset' line first (e.g. 'tileset 16x16 columns 8')");
+        if (w.size() < 3) _src->fail(line, "'tile' reads 'tile <index> <name> [options]'");
+        b.tileIndex = _src->integer(line, w[1], "tile index", 0, kMaxTiles - 1);
         if (auto it = _tileLines.find(b.tileIndex); it != _tileLines.end())
-            _source.fail(line, "tile " + std::to_string(b.tileIndex) +
-                                   " is already defined at line " + std::to_string(it->second));
+            _src->fail(line, "tile " + std::to_string(b.tileIndex) +
+                                 " is already defined at line " + std::to_string(it->second));
         _tileLines[b.tileIndex] = line;
         b.width = _sheet.tileset->tileWidth;
         b.height = _sheet.tileset->tileHeight;
         b.sized = true;
         i = 2;
     } else if (kind == Kind::Sprite && _sheet.tileset) {
-        _source.fail(line, "a tileset holds tiles only: use 'tile <index> <name>'");
+        _src->fail(line, "a tileset holds tiles only: use 'tile <index> <name>'");
     }
-    if (w.size() <= i) _source.fail(line, std::string("'") + what + "' needs a name");
+    if (w.size() <= i) _src->fail(line, std::string("'") + what + "' needs a name");
     b.name = std::string(w[i]);
     if (!validName(b.name))
-        _source.fail(line, "name '" + b.name + "' may only use letters, digits, '_' and '-'");
-    if (_images.count(b.name)) _source.fail(line, "'" + b.name + "' is already defined");
+        _src->fail(line, "name '" + b.name + "' may only use letters, digits, '_' and '-'");
+    if (_images.count(b.name)) _src->fail(line, "'" + b.name + "' is already defined");
     for (++i; i < w.size(); ++i) {
         std::string_view o = w[i];
         if (o == "pivot" && kind != Kind::Part) {
             if (i + 2 >= w.size())
-                _source.fail(line, "'pivot' takes two numbers, e.g. 'pivot 0.5 0'");
-            b.pivotX = _source.number(line, w[i + 1], "pivot x", -4, 4);
-            b.pivotY = _source.number(line, w[i + 2], "pivot y", -4, 4);
+                _src->fail(line, "'pivot' takes two numbers, e.g. 'pivot 0.5 0'");
+            b.pivotX = _src->number(line, w[i + 1], "pivot x", -4, 4);
+            b.pivotY = _src->number(line, w[i + 2], "pivot y", -4, 4);
             i += 2;
         } else if (o == "wrapx" && kind != Kind::Tile) {
             b.wrapX = true;
@@ -209,7 +357,7 @@ void ArtParser::beginBlock(int line, Kind kind, const std::vector<std::string_vi
             auto eq = o.find('=');
             std::string key(o.substr(0, eq));
             std::string_view value = o.substr(eq + 1);
-            if (!validName(key)) _source.fail(line, "property name '" + key + "' is not a name");
+            if (!validName(key)) _src->fail(line, "property name '" + key + "' is not a name");
             if (value == "true" || value == "false")
                 b.properties.push_back(
                     {{"name", key}, {"type", "bool"}, {"value", value == "true"}});
@@ -222,16 +370,16 @@ void ArtParser::beginBlock(int line, Kind kind, const std::vector<std::string_vi
         } else if (kind != Kind::Tile && o.find('x') != std::string_view::npos &&
                    TextSource::toInt(o.substr(0, o.find('x')))) {
             auto x = o.find('x');
-            b.width = _source.integer(line, o.substr(0, x), "width", 1, kMaxSize);
-            b.height = _source.integer(line, o.substr(x + 1), "height", 1, kMaxSize);
+            b.width = _src->integer(line, o.substr(0, x), "width", 1, kMaxSize);
+            b.height = _src->integer(line, o.substr(x + 1), "height", 1, kMaxSize);
             b.sized = true;
         } else {
             std::string options = kind == Kind::Sprite ? "a size like 16x20, 'pivot px py', 'wrapx'"
                                   : kind == Kind::Part
                                       ? "a size like 16x20, 'wrapx'"
                                       : "'pivot px py', 'solid', 'oneway', name=value";
-            _source.fail(line, "unknown " + std::string(what) + " option '" + std::string(o) +
-                                   "' (options: " + options + ")");
+            _src->fail(line, "unknown " + std::string(what) + " option '" + std::string(o) +
+                                 "' (options: " + options + ")");
         }
     }
     _block = std::move(b);
@@ -240,6 +388,9 @@ void ArtParser::beginBlock(int line, Kind kind, const std::vector<std::string_vi
 
 void ArtParser::endBlock() {
     if (!_block) return;
+    // The line that ends a block may come from the other source of a theme.
+    const TextSource* reading = _src;
+    _src = _block->source;
     flushRows();
     Block& b = *_block;
     if (b.frames > 0) {
@@ -247,27 +398,28 @@ void ArtParser::endBlock() {
     } else {
         if (!b.base && b.sized) b.base = Canvas(b.width, b.height, b.wrapX);
         if (!b.base)
-            _source.fail(b.line,
-                         "'" + b.name + "' has no pixels: give its size (e.g. 16x20) or a grid");
+            _src->fail(b.line,
+                       "'" + b.name + "' has no pixels: give its size (e.g. 16x20) or a grid");
         registerImage(b.line, b.name, *b.base);
         if (b.kind != Kind::Part) exportImage(b.name, *b.base);
     }
     _block.reset();
+    _src = reading;
 }
 
 void ArtParser::flushRows() {
     Block& b = *_block;
     if (b.rows.empty()) {
-        if (b.gridPlaced) _source.fail(b.gridLine, "'grid' is not followed by indented rows");
+        if (b.gridPlaced) _src->fail(b.gridLine, "'grid' is not followed by indented rows");
         return;
     }
     const int width = static_cast<int>(b.rows.front().second.size());
     const int height = static_cast<int>(b.rows.size());
     for (auto [n, row] : b.rows) {
         if (static_cast<int>(row.size()) != width)
-            _source.fail(n, "grid row is " + std::to_string(row.size()) +
-                                " pixels wide, the first row of this grid is " +
-                                std::to_string(width));
+            _src->fail(n, "grid row is " + std::to_string(row.size()) +
+                              " pixels wide, the first row of this grid is " +
+                              std::to_string(width));
     }
     if (!b.gridPlaced) {
         if (!b.sized) {
@@ -276,12 +428,12 @@ void ArtParser::flushRows() {
             b.sized = true;
         }
         if (width != b.width)
-            _source.fail(b.gridLine, "grid is " + std::to_string(width) + " pixels wide, '" +
-                                         b.name + "' is " + std::to_string(b.width));
+            _src->fail(b.gridLine, "grid is " + std::to_string(width) + " pixels wide, '" + b.name +
+                                       "' is " + std::to_string(b.width));
         if (height != b.height)
-            _source.fail(b.gridLine, "grid has " + std::to_string(height) + " rows, '" + b.name +
-                                         "' is " + std::to_string(b.height) +
-                                         " high (a blank line ends a grid)");
+            _src->fail(b.gridLine, "grid has " + std::to_string(height) + " rows, '" + b.name +
+                                       "' is " + std::to_string(b.height) +
+                                       " high (a blank line ends a grid)");
     }
     Canvas& c = canvas(b.gridLine, "grid");
     for (int y = 0; y < height; ++y) {
@@ -289,10 +441,10 @@ void ArtParser::flushRows() {
         for (int x = 0; x < width; ++x) {
             char key = row[static_cast<size_t>(x)];
             if (key == '.') continue;
-            auto col = _palette.find(key);
+            auto col = findColour(key);
             if (!col)
-                _source.fail(n, std::string("unknown palette key '") + key + "' in column " +
-                                    std::to_string(x + 1) + " of the row");
+                _src->fail(n, std::string("unknown palette key '") + key + "' in column " +
+                                  std::to_string(x + 1) + " of the row");
             c.set(b.gridX + x, b.gridY + y, *col);
         }
     }
@@ -304,8 +456,8 @@ void ArtParser::flushRows() {
 void ArtParser::beginFrame(int line) {
     Block& b = *_block;
     if (b.kind != Kind::Sprite)
-        _source.fail(line, "only sprites have frames ('" + b.name + "' is a " +
-                               (b.kind == Kind::Part ? "part" : "tile") + ")");
+        _src->fail(line, "only sprites have frames ('" + b.name + "' is a " +
+                             (b.kind == Kind::Part ? "part" : "tile") + ")");
     if (b.frames > 0) finishFrame();
     ++b.frames;
     if (b.base)
@@ -319,7 +471,7 @@ void ArtParser::finishFrame() {
     std::string name = b.name + "_" + std::to_string(b.frames - 1);
     if (!b.frame && b.sized) b.frame = Canvas(b.width, b.height, b.wrapX);
     if (!b.frame)
-        _source.fail(b.line, "frame " + name + " has no pixels: give the sprite's size or a grid");
+        _src->fail(b.line, "frame " + name + " has no pixels: give the sprite's size or a grid");
     registerImage(b.line, name, *b.frame);
     exportImage(name, *b.frame);
     b.frame.reset();
@@ -330,16 +482,16 @@ Canvas& ArtParser::canvas(int line, std::string_view op) {
     std::optional<Canvas>& slot = b.frames > 0 ? b.frame : b.base;
     if (!slot) {
         if (!b.sized)
-            _source.fail(line, TextSource::quote(op) + " needs the size of '" + b.name +
-                                   "': give it on the sprite line (e.g. 16x20) or start with a "
-                                   "whole grid");
+            _src->fail(line, TextSource::quote(op) + " needs the size of '" + b.name +
+                                 "': give it on the sprite line (e.g. 16x20) or start with a "
+                                 "whole grid");
         slot = Canvas(b.width, b.height, b.wrapX);
     }
     return *slot;
 }
 
 void ArtParser::registerImage(int line, const std::string& name, const Canvas& canvas) {
-    if (_images.count(name)) _source.fail(line, "'" + name + "' is already defined");
+    if (_images.count(name)) _src->fail(line, "'" + name + "' is already defined");
     _images[name] = static_cast<int>(_drawable.size());
     _drawable.push_back(canvas);
 }
@@ -360,14 +512,14 @@ void ArtParser::exportImage(const std::string& name, const Canvas& canvas) {
 
 Rgba ArtParser::colour(int line, std::string_view key) const {
     if (key.size() != 1)
-        _source.fail(line, "a palette key is one character, not '" + std::string(key) + "'");
-    auto c = _palette.find(key[0]);
-    if (!c) _source.fail(line, "unknown palette key '" + std::string(key) + "'");
+        _src->fail(line, "a palette key is one character, not '" + std::string(key) + "'");
+    auto c = findColour(key[0]);
+    if (!c) _src->fail(line, "unknown palette key '" + std::string(key) + "'");
     return *c;
 }
 
 void ArtParser::opFill(int line, const std::vector<std::string_view>& w) {
-    if (w.size() != 2) _source.fail(line, "'fill' reads 'fill <key>'");
+    if (w.size() != 2) _src->fail(line, "'fill' reads 'fill <key>'");
     Rgba c = colour(line, w[1]);
     Canvas& cv = canvas(line, "fill");
     for (int y = 0; y < cv.height(); ++y)
@@ -375,11 +527,11 @@ void ArtParser::opFill(int line, const std::vector<std::string_view>& w) {
 }
 
 void ArtParser::opRect(int line, const std::vector<std::string_view>& w) {
-    if (w.size() != 6) _source.fail(line, "'rect' reads 'rect <x> <y> <width> <height> <key>'");
-    int x0 = _source.integer(line, w[1], "x", -kMaxSize, kMaxSize);
-    int y0 = _source.integer(line, w[2], "y", -kMaxSize, kMaxSize);
-    int rw = _source.integer(line, w[3], "width", 1, kMaxSize);
-    int rh = _source.integer(line, w[4], "height", 1, kMaxSize);
+    if (w.size() != 6) _src->fail(line, "'rect' reads 'rect <x> <y> <width> <height> <key>'");
+    int x0 = _src->integer(line, w[1], "x", -kMaxSize, kMaxSize);
+    int y0 = _src->integer(line, w[2], "y", -kMaxSize, kMaxSize);
+    int rw = _src->integer(line, w[3], "width", 1, kMaxSize);
+    int rh = _src->integer(line, w[4], "height", 1, kMaxSize);
     Rgba c = colour(line, w[5]);
     Canvas& cv = canvas(line, "rect");
     for (int y = y0; y < y0 + rh; ++y)
@@ -388,13 +540,13 @@ void ArtParser::opRect(int line, const std::vector<std::string_view>& w) {
 
 void ArtParser::opDisc(int line, const std::vector<std::string_view>& w, bool ring) {
     if (!ring && w.size() != 5)
-        _source.fail(line, "'disc' reads 'disc <centre x> <centre y> <radius> <key>'");
+        _src->fail(line, "'disc' reads 'disc <centre x> <centre y> <radius> <key>'");
     if (ring && w.size() != 6)
-        _source.fail(line, "'ring' reads 'ring <centre x> <centre y> <radius> <width> <key>'");
-    double cx = _source.number(line, w[1], "centre x", -kMaxSize, kMaxSize);
-    double cy = _source.number(line, w[2], "centre y", -kMaxSize, kMaxSize);
-    double r = _source.number(line, w[3], "radius", 0.5, kMaxSize);
-    double inner = ring ? r - _source.number(line, w[4], "ring width", 0.5, r) : -1;
+        _src->fail(line, "'ring' reads 'ring <centre x> <centre y> <radius> <width> <key>'");
+    double cx = _src->number(line, w[1], "centre x", -kMaxSize, kMaxSize);
+    double cy = _src->number(line, w[2], "centre y", -kMaxSize, kMaxSize);
+    double r = _src->number(line, w[3], "radius", 0.5, kMaxSize);
+    double inner = ring ? r - _src->number(line, w[4], "ring width", 0.5, r) : -1;
     Rgba c = colour(line, w[ring ? 5 : 4]);
     Canvas& cv = canvas(line, ring ? "ring" : "disc");
     // A pixel belongs to the shape when its centre does.
@@ -409,9 +561,9 @@ void ArtParser::opDisc(int line, const std::vector<std::string_view>& w, bool ri
 
 void ArtParser::opGradient(int line, const std::vector<std::string_view>& w) {
     if (w.size() < 5)
-        _source.fail(line, "'gradient' reads 'gradient <first row> <last row> <key> <key>...'");
-    int y0 = _source.integer(line, w[1], "first row", -kMaxSize, kMaxSize);
-    int y1 = _source.integer(line, w[2], "last row", y0, kMaxSize);
+        _src->fail(line, "'gradient' reads 'gradient <first row> <last row> <key> <key>...'");
+    int y0 = _src->integer(line, w[1], "first row", -kMaxSize, kMaxSize);
+    int y1 = _src->integer(line, w[2], "last row", y0, kMaxSize);
     std::vector<Rgba> stops;
     for (size_t i = 3; i < w.size(); ++i) stops.push_back(colour(line, w[i]));
     Canvas& cv = canvas(line, "gradient");
@@ -430,9 +582,9 @@ void ArtParser::opGradient(int line, const std::vector<std::string_view>& w) {
 
 void ArtParser::opHills(int line, const std::vector<std::string_view>& w) {
     if (w.size() < 4)
-        _source.fail(line, "'hills' reads 'hills <key> <base row> <height>/<bumps>[/<phase>]...'");
+        _src->fail(line, "'hills' reads 'hills <key> <base row> <height>/<bumps>[/<phase>]...'");
     Rgba c = colour(line, w[1]);
-    double base = _source.number(line, w[2], "base row", -kMaxSize, kMaxSize);
+    double base = _src->number(line, w[2], "base row", -kMaxSize, kMaxSize);
     Canvas& cv = canvas(line, "hills");
     struct Wave {
         double amplitude, cycles, phase;
@@ -450,15 +602,14 @@ void ArtParser::opHills(int line, const std::vector<std::string_view>& w) {
             start = slash + 1;
         }
         if (parts.size() < 2 || parts.size() > 3)
-            _source.fail(line, "hill wave '" + std::string(waveText) +
-                                   "' is not <height>/<bumps> or <height>/<bumps>/<phase>");
-        Wave wv{
-            _source.number(line, parts[0], "hill height", -kMaxSize, kMaxSize),
-            _source.number(line, parts[1], "hill bumps", 0, 1000),
-            parts.size() == 3 ? _source.number(line, parts[2], "hill phase", -1000, 1000) : 0.0};
+            _src->fail(line, "hill wave '" + std::string(waveText) +
+                                 "' is not <height>/<bumps> or <height>/<bumps>/<phase>");
+        Wave wv{_src->number(line, parts[0], "hill height", -kMaxSize, kMaxSize),
+                _src->number(line, parts[1], "hill bumps", 0, 1000),
+                parts.size() == 3 ? _src->number(line, parts[2], "hill phase", -1000, 1000) : 0.0};
         if (cv.wrapX() && wv.cycles != std::floor(wv.cycles))
-            _source.fail(line, "hill bumps must be whole in a 'wrapx' picture so it tiles, not " +
-                                   std::string(parts[1]));
+            _src->fail(line, "hill bumps must be whole in a 'wrapx' picture so it tiles, not " +
+                                 std::string(parts[1]));
         waves.push_back(wv);
     }
     for (int x = 0; x < cv.width(); ++x) {
@@ -472,13 +623,13 @@ void ArtParser::opHills(int line, const std::vector<std::string_view>& w) {
 
 void ArtParser::opDraw(int line, const std::vector<std::string_view>& w) {
     if (w.size() < 4 || w.size() > 6)
-        _source.fail(line, "'draw' reads 'draw <picture> <x> <y> [flipx] [flipy]'");
+        _src->fail(line, "'draw' reads 'draw <picture> <x> <y> [flipx] [flipy]'");
     auto it = _images.find(std::string(w[1]));
     if (it == _images.end())
-        _source.fail(
-            line, "'draw': no finished picture named '" + std::string(w[1]) + "' above this line");
-    int x = _source.integer(line, w[2], "x", -kMaxSize, kMaxSize);
-    int y = _source.integer(line, w[3], "y", -kMaxSize, kMaxSize);
+        _src->fail(line,
+                   "'draw': no finished picture named '" + std::string(w[1]) + "' above this line");
+    int x = _src->integer(line, w[2], "x", -kMaxSize, kMaxSize);
+    int y = _src->integer(line, w[3], "y", -kMaxSize, kMaxSize);
     bool flipX = false, flipY = false;
     for (size_t i = 4; i < w.size(); ++i) {
         if (w[i] == "flipx")
@@ -486,14 +637,14 @@ void ArtParser::opDraw(int line, const std::vector<std::string_view>& w) {
         else if (w[i] == "flipy")
             flipY = true;
         else
-            _source.fail(line, "unknown 'draw' option '" + std::string(w[i]) + "' (flipx, flipy)");
+            _src->fail(line, "unknown 'draw' option '" + std::string(w[i]) + "' (flipx, flipy)");
     }
     const Canvas& source = _drawable[static_cast<size_t>(it->second)];
     canvas(line, "draw").draw(source, x, y, flipX, flipY);
 }
 
 void ArtParser::opReplace(int line, const std::vector<std::string_view>& w) {
-    if (w.size() != 3) _source.fail(line, "'replace' reads 'replace <key> <key>'");
+    if (w.size() != 3) _src->fail(line, "'replace' reads 'replace <key> <key>'");
     canvas(line, "replace").replace(colour(line, w[1]), colour(line, w[2]));
 }
 

@@ -9,13 +9,14 @@
 
 #include "tools/artgen/ArtSheet.h"
 #include "tools/artgen/Palette.h"
+#include "tools/common/TextSource.h"
 
 namespace gemhop::tools {
 
-class TextSource;
-
 // Reads the .art pixel-art format (tools/README.md) into an ArtSheet. Everything is checked
-// while reading; the first problem throws a SourceError naming the file and line.
+// while reading; the first problem throws a SourceError naming the file and line. A source that
+// starts with 'theme <base>' is read as the base with the theme's colours and pictures in place
+// of the base's own.
 class ArtParser {
   public:
     // `name` is the sheet's name (the file's stem); palette files load relative to `directory`.
@@ -25,7 +26,17 @@ class ArtParser {
 
   private:
     enum class Kind { Sprite, Part, Tile };
+    // A top-level stretch of a source: a block from its header to the next header, or the lines
+    // of one 'palette' directive.
+    struct Section {
+        int first = 0;
+        int last = 0;
+        bool block = false;
+        Kind kind = Kind::Part;
+        std::string name;
+    };
     struct Block {
+        const TextSource* source = nullptr;  // every line of a block comes from one source
         Kind kind = Kind::Sprite;
         std::string name;
         int line = 0;
@@ -48,6 +59,12 @@ class ArtParser {
         bool gridPlaced = false;  // 'grid x y' rather than a whole-picture grid
     };
 
+    void readLine(const TextSource& source, int n);
+    void readLines(const TextSource& source, int first, int last);
+    void parseTheme(int line, const std::vector<std::string_view>& words);
+    std::vector<Section> sections(const TextSource& source, int from) const;
+    void checkThemeKeepsTiles(int line, const std::string& baseName);
+    std::optional<Rgba> findColour(char key) const;
     void directive(int line, const std::vector<std::string_view>& words);
     void paletteFile(int line, std::string_view file);
     void beginBlock(int line, Kind kind, const std::vector<std::string_view>& words);
@@ -69,9 +86,13 @@ class ArtParser {
     void opReplace(int line, const std::vector<std::string_view>& w);
 
     const TextSource& _source;
+    const TextSource* _src;  // the source of the line being read
     std::string _directory;
     ArtSheet _sheet;
     Palette _palette;
+    Palette _themePalette;            // a theme's colours, found before the base's
+    std::optional<TextSource> _base;  // what a theme redraws
+    bool _readingTheme = false;
     bool _inPalette = false;
     bool _ppuSet = false;
     std::optional<Block> _block;

@@ -27,11 +27,7 @@ void writeFile(const std::filesystem::path& path, const void* data, size_t size)
 }
 
 // The smallest rectangle holding every pixel that is not fully transparent.
-struct Box {
-    int x = 0, y = 0, w = 0, h = 0;
-};
-
-Box opaqueBounds(const Canvas& c) {
+PixelBox opaqueBounds(const Canvas& c) {
     int x0 = c.width(), y0 = c.height(), x1 = -1, y1 = -1;
     for (int y = 0; y < c.height(); ++y)
         for (int x = 0; x < c.width(); ++x)
@@ -39,7 +35,7 @@ Box opaqueBounds(const Canvas& c) {
                 x0 = std::min(x0, x), x1 = std::max(x1, x);
                 y0 = std::min(y0, y), y1 = std::max(y1, y);
             }
-    return x1 < 0 ? Box{} : Box{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+    return x1 < 0 ? PixelBox{} : PixelBox{x0, y0, x1 - x0 + 1, y1 - y0 + 1};
 }
 
 bool hasProperty(const SheetImage& img, const char* name) {
@@ -50,7 +46,7 @@ bool hasProperty(const SheetImage& img, const char* name) {
 }
 
 // Tiled's per-tile collision shape: one rectangle, in the tile's pixels from its top-left.
-nlohmann::ordered_json collisionGroup(const Box& b) {
+nlohmann::ordered_json collisionGroup(const PixelBox& b) {
     return {{"type", "objectgroup"},
             {"draworder", "index"},
             {"objects", nlohmann::ordered_json::array({{{"id", 1},
@@ -68,6 +64,13 @@ void writeJson(const std::filesystem::path& path, const nlohmann::ordered_json& 
 }
 
 }  // namespace
+
+std::optional<PixelBox> SheetWriter::collision(const SheetImage& tile) {
+    if (!hasProperty(tile, "solid")) return {};
+    const PixelBox box = opaqueBounds(tile.canvas);
+    if (box.w > 0 && (box.w < tile.canvas.width() || box.h < tile.canvas.height())) return box;
+    return {};
+}
 
 SheetWriter::Layout SheetWriter::layout(const ArtSheet& sheet) {
     Layout out;
@@ -168,11 +171,7 @@ void SheetWriter::write(const ArtSheet& sheet, const std::filesystem::path& fold
     for (const SheetImage* img : byIndex) {
         if (img->properties.empty()) continue;
         nlohmann::ordered_json tile = {{"id", img->tileIndex}, {"properties", img->properties}};
-        if (hasProperty(*img, "solid")) {
-            const Box box = opaqueBounds(img->canvas);
-            if (box.w > 0 && (box.w < img->canvas.width() || box.h < img->canvas.height()))
-                tile["objectgroup"] = collisionGroup(box);
-        }
+        if (auto box = collision(*img)) tile["objectgroup"] = collisionGroup(*box);
         tiles.push_back(std::move(tile));
     }
     nlohmann::ordered_json tsj = {{"type", "tileset"},

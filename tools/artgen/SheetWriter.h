@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "tools/artgen/ArtSheet.h"
@@ -9,8 +10,18 @@ namespace gemhop::tools {
 
 // Lays out an ArtSheet and writes <name>.png, <name>.sheet.json and, for a tileset, the Tiled
 // tileset <name>.tsj into one folder.
+// A rectangle of a picture's pixels, from its top-left.
+struct PixelBox {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const PixelBox&) const = default;
+};
+
 class SheetWriter {
   public:
+    // The collision rectangle a solid tile gets in the Tiled tileset: around its opaque pixels,
+    // when they do not fill the tile. Nothing for a tile that fills its cell or is not solid.
+    static std::optional<PixelBox> collision(const SheetImage& tile);
+
     struct Placement {
         int x = 0;
         int y = 0;

@@ -293,6 +293,89 @@ tile 2 plank solid
     EXPECT_EQ(png.at(5, 6)[3], 255);
 }
 
+// A theme redraws a base tileset: its colours and pictures replace the base's where the base
+// uses them, and every tile keeps its index, options and collision rectangle.
+TEST_F(ToolsTest, ArtgenThemeRedrawsItsBaseKeepingEveryTile) {
+    write("base.pal", "k #000000\n");
+    write("ground.art", R"(tileset 4x4 columns 2
+palette base.pal
+palette
+  g #00ff00
+  d #804000
+part top 4x1
+  gggg
+tile 0 grass solid
+  fill d
+  draw top 0 0
+tile 1 plank solid oneway
+  rect 0 0 4 2 d
+  draw top 0 0
+tile 3 flower
+  rect 1 2 2 2 g
+)");
+    fs::path theme = write("ground_snow.art", R"(# the same ground under snow
+theme ground.art
+palette
+  g #ffffff
+  s #c0e0ff
+part flake 1x1
+  s
+part top 4x1
+  gsgs
+tile 3 flower
+  draw flake 0 3
+)");
+    ToolRun r = run(GEMHOP_ARTGEN, {theme, dir / "out"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_EQ(run(GEMHOP_ARTGEN, {dir / "ground.art", dir / "out"}).status, 0);
+
+    auto tsj = nlohmann::json::parse(readText(dir / "out" / "ground_snow.tsj"));
+    auto base = nlohmann::json::parse(readText(dir / "out" / "ground.tsj"));
+    EXPECT_EQ(tsj["name"], "ground_snow");
+    EXPECT_EQ(tsj["image"], "ground_snow.png");
+    EXPECT_EQ(tsj["tiles"], base["tiles"]) << "the same properties and collision rectangles";
+    EXPECT_EQ(tsj["tilecount"], base["tilecount"]);
+
+    Image png = loadPng(dir / "out" / "ground_snow.png");
+    const std::vector<int> white{255, 255, 255, 255}, ice{0xc0, 0xe0, 0xff, 255},
+        earth{0x80, 0x40, 0, 255}, none{0, 0, 0, 0};
+    EXPECT_EQ(png.at(0, 0), white) << "the base's tile draws the theme's part";
+    EXPECT_EQ(png.at(1, 0), ice);
+    EXPECT_EQ(png.at(0, 1), earth) << "colours the theme leaves alone stay the base's";
+    EXPECT_EQ(png.at(5, 0), ice) << "tile 1 takes the theme's part too";
+    EXPECT_EQ(png.at(4, 7), ice) << "the theme's own tile 3";
+    EXPECT_EQ(png.at(5, 6), none) << "not the base's drawing of it";
+}
+
+TEST_F(ToolsTest, ArtgenRejectsThemesThatChangeTheirBase) {
+    write("base.art",
+          "tileset 4x4 columns 2\npalette\n  g #00ff00\n"
+          "tile 0 plank solid\n  rect 0 0 4 2 g\ntile 1 grass solid\n  fill g\n");
+    write("art.art", "palette\n  g #00ff00\nsprite a 2x2\n  fill g\n");
+    write("nested.art", "theme base.art\n");
+    const BadSource cases[] = {
+        {"late.art", "palette\n  g #00ff00\ntheme base.art\n", 3, "'theme' must be the first"},
+        {"nobase.art", "theme missing.art\n", 1, "does not exist"},
+        {"options.art", "theme base.art\ntile 0 plank\n  fill g\n", 2,
+         "keeps each tile's index and options"},
+        {"shape.art", "theme base.art\ntile 0 plank solid\n  rect 0 0 4 3 g\n", 1,
+         "tile 0 'plank' collides over 0,0 4x3, in base.art over 0,0 4x2"},
+        {"fill.art", "theme base.art\ntile 1 grass solid\n  rect 0 0 4 3 g\n", 1,
+         "collides over 0,0 4x3, in base.art over the whole tile"},
+        {"added.art", "theme base.art\ntile 2 rock\n  fill g\n", 2, "has no tile 'rock'"},
+        {"kind.art", "theme base.art\npart grass 4x4\n", 2, "'grass' is a tile in base.art:6"},
+        {"twice.art", "theme art.art\nsprite a 2x2\nsprite a 2x2\n", 3,
+         "'a' is already replaced at line 2"},
+        {"layout.art", "theme base.art\ntileset 2x2 columns 2\n", 2, "keeps its base's layout"},
+        {"themed.art", "theme nested.art\n", 1, "nested.art is a theme itself"},
+    };
+    for (const BadSource& c : cases) {
+        fs::path out = dir / "out" / c.file;
+        expectRejected(GEMHOP_ARTGEN, write(c.file, c.text), out, c);
+        EXPECT_FALSE(fs::exists(out)) << c.file << ": a rejected source must write nothing";
+    }
+}
+
 TEST_F(ToolsTest, SfxgenRejectsBadSourcesNamingFileAndLine) {
     const BadSource cases[] = {
         {"param.sfx", "wave square\nfrequncy 440\n", 2, "unknown parameter 'frequncy'"},
