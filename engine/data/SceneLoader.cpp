@@ -1,7 +1,9 @@
 #include "engine/data/SceneLoader.h"
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 
 #include "engine/core/JsonReader.h"
@@ -100,11 +102,12 @@ class Loader final : public LoadContext {
         placeMapObjects(ids, file);
     }
 
-    // Objects of the tile maps' object layers whose type names a template ("level/gem" for
-    // templates/level/gem.json) become placements at their place in the world; a custom
-    // property "Component.field" overrides that field. Read like the scene's own entries, with
-    // the map, layer and object named in messages. Each map is read once, by the first object
-    // that draws it.
+    // Objects of the tile maps' object layers become placements at their place in the world
+    // (the format is in tools/README.md, "Placing objects in Tiled"): one whose type names a
+    // template ("level/gem" for templates/level/gem.json) places it, one without a type but
+    // with properties is a plain object, and one named "parent/child" is a child of an object
+    // the same map places. Read like the scene's own entries, each with its map, layer and
+    // object named in messages. Each map is read once, by the first object that draws it.
     void placeMapObjects(std::set<std::string>& ids, const std::string& file) {
         std::vector<SceneObject*> maps;
         std::set<std::string> seen;
@@ -114,38 +117,188 @@ class Loader final : public LoadContext {
                 maps.push_back(o.get());
         for (SceneObject* holder : maps) {
             const Tilemap& t = *holder->getComponent<Tilemap>();
-            const Vec2 upp = t.unitsPerPixel();
-            const Vec3 at = holder->position();
-            for (const ObjectLayer& layer : t.map()->objectLayers()) {
+            MapNodes nodes;
+            std::vector<const TileObject*> named;  // "parent/child", placed after the rest
+            for (const ObjectLayer& layer : t.map()->objectLayers())
                 for (const TileObject& obj : layer.objects) {
-                    if (obj.type.empty()) continue;
-                    scope_ = {obj.place, nullptr};
-                    objectPath_.clear();
-                    component_.clear();
-                    const Vec2 px = obj.positionPixels + obj.sizePixels * 0.5f;
-                    Json entry = {{"template", "templates/" + obj.type + ".json"},
-                                  {"position",
-                                   {at.x + t.origin().x + px.x * upp.x,
-                                    at.y + t.origin().y - px.y * upp.y, at.z}}};
-                    if (!obj.name.empty()) entry["id"] = obj.name;
-                    Json components = Json::array();
-                    for (const auto& [key, value] : obj.properties.items()) {
-                        const size_t dot = key.find('.');
-                        if (dot == std::string::npos || dot == 0 || dot + 1 == key.size())
-                            fail("property \"" + key + "\": expected Component.field");
-                        const std::string type = key.substr(0, dot);
-                        Json* c = nullptr;
-                        for (Json& existing : components)
-                            if (existing["type"] == type) c = &existing;
-                        if (!c) c = &components.emplace_back(Json{{"type", type}});
-                        (*c)[key.substr(dot + 1)] = value;
-                    }
-                    if (!components.empty()) entry["components"] = std::move(components);
-                    buildEntry(entry, nullptr, ids, 0);
+                    if (obj.name.find('/') != std::string::npos)
+                        named.push_back(&obj);
+                    else if (!obj.type.empty() || !obj.properties.empty())
+                        addMapNode(nodes, obj, t, holder->position(), std::nullopt);
                 }
+            // Parents before their children, else in the map's order.
+            auto depth = [](const TileObject* o) {
+                return std::count(o->name.begin(), o->name.end(), '/');
+            };
+            std::stable_sort(named.begin(), named.end(),
+                             [&](auto* a, auto* b) { return depth(a) < depth(b); });
+            for (const TileObject* obj : named) {
+                enterMapObject(*obj);
+                const size_t slash = obj->name.rfind('/');
+                const std::string parentPath = obj->name.substr(0, slash);
+                auto parent = nodes.byPath.find(parentPath);
+                if (parentPath.empty() || parent == nodes.byPath.end())
+                    fail("names a child of '" + parentPath + "', which this map does not place");
+                if (!nodes.list[parent->second].world)
+                    fail("'" + parentPath + "' has no place on the map to place its child from");
+                addMapNode(nodes, *obj, t, holder->position(), parent->second);
+            }
+            for (const MapNode& n : nodes.list) {
+                scope_ = {n.place, nullptr};
+                if (n.parentPath.empty()) {
+                    buildEntry(n.entry, nullptr, ids, 0);
+                    continue;
+                }
+                SceneObject* parent = scene_.findByPath(n.parentPath);
+                objectPath_.clear();
+                component_.clear();
+                if (!parent) fail("'" + n.parentPath + "' was not placed");
+                const std::string& id = n.entry["id"].get_ref<const std::string&>();
+                SceneObject* existing = nullptr;
+                std::set<std::string> siblings;
+                for (SceneObject* c : parent->children()) {
+                    siblings.insert(c->id());
+                    if (c->id() == id) existing = c;
+                }
+                const Scope here = scope_;
+                if (existing && !n.entry.contains("template"))
+                    mergeChild(*existing, n.entry, here, 0);
+                else
+                    buildEntry(n.entry, parent, siblings, 0);
             }
         }
         scope_ = {file, nullptr};
+    }
+
+    // An entry of a map's object, or of a child it names by a property "child/Component.field".
+    struct MapNode {
+        std::string path;        // id path from the top: "walker1/left"
+        std::string parentPath;  // empty at the top
+        std::string place;       // the map object, for messages
+        Json entry;
+        std::optional<Vec3> world;  // where the object sits on the map
+    };
+    struct MapNodes {
+        std::vector<MapNode> list;  // parents before their children
+        std::map<std::string, size_t> byPath;
+    };
+
+    void enterMapObject(const TileObject& obj) {
+        scope_ = {obj.place, nullptr};
+        objectPath_.clear();
+        component_.clear();
+    }
+
+    // Adds the entry of `obj` (a top-level object, or a child of nodes[parent]) and of the
+    // children its properties name.
+    void addMapNode(MapNodes& nodes, const TileObject& obj, const Tilemap& t, Vec3 at,
+                    std::optional<size_t> parent) {
+        enterMapObject(obj);
+        const Vec2 upp = t.unitsPerPixel();
+        const Vec2 px = obj.positionPixels + obj.sizePixels * 0.5f;
+        const Vec3 world{at.x + t.origin().x + px.x * upp.x, at.y + t.origin().y - px.y * upp.y,
+                         at.z};
+        std::string id = obj.name;
+        size_t self = 0;
+        if (parent) {
+            const size_t slash = id.rfind('/');
+            id = id.substr(slash + 1);
+            if (id.empty()) fail("expected a name \"parent/child\"");
+            self = mapChild(nodes, *parent, id, obj.place);
+            MapNode& n = nodes.list[self];
+            if (n.world) fail("'" + n.path + "' is on the map twice");
+            n.place = obj.place;
+            const Vec3 from = *nodes.list[*parent].world;
+            n.entry["position"] = {world.x - from.x, world.y - from.y, 0.0f};
+        } else {
+            self = nodes.list.size();
+            nodes.list.push_back({id, {}, obj.place, Json::object(), {}});
+            if (!id.empty()) {
+                nodes.list[self].entry["id"] = id;
+                nodes.byPath.emplace(id, self);
+            }
+            nodes.list[self].entry["position"] = {world.x, world.y, world.z};
+        }
+        nodes.list[self].world = world;
+        if (!obj.type.empty())
+            nodes.list[self].entry["template"] = "templates/" + obj.type + ".json";
+        bool sized = false;
+        for (const auto& [key, value] : obj.properties.items()) {
+            if (key == "comment") {
+                nodes.list[self].entry["comment"] = value;
+                continue;
+            }
+            const size_t slash = key.rfind('/');
+            const size_t dot = key.find('.', slash == std::string::npos ? 0 : slash + 1);
+            const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+            if (dot == std::string::npos || dot == nameStart || dot + 1 == key.size())
+                fail("property \"" + key + "\": expected Component.field or child/Component.field");
+            size_t target = self;
+            for (size_t from = 0; slash != std::string::npos && from <= slash;) {
+                const size_t end = key.find('/', from);
+                const std::string segment = key.substr(from, end - from);
+                if (segment.empty())
+                    fail("property \"" + key + "\": expected child/Component.field");
+                target = mapChild(nodes, target, segment, obj.place);
+                from = end + 1;
+            }
+            const std::string type = key.substr(nameStart, dot - nameStart);
+            const std::string field = key.substr(dot + 1);
+            Json v = value;
+            if (v.is_string() && takesJsonText(type, field))
+                v = parseJson(v.get_ref<const std::string&>(),
+                              obj.place + ", property \"" + key + "\"");
+            mapComponent(nodes.list[target].entry, type)[field] = std::move(v);
+            sized = sized || (target == self && type == "BoxCollider" && field == "size");
+        }
+        if (!sized && !obj.type.empty() && obj.sizePixels.x > 0 && obj.sizePixels.y > 0 &&
+            templateHasRootBox(nodes.list[self].entry["template"].get_ref<const std::string&>()))
+            mapComponent(nodes.list[self].entry, "BoxCollider")["size"] = {
+                obj.sizePixels.x * upp.x, obj.sizePixels.y * upp.y};
+    }
+
+    // The child `id` of nodes[parent]'s entry, made if it is not there yet.
+    size_t mapChild(MapNodes& nodes, size_t parent, const std::string& id,
+                    const std::string& place) {
+        const std::string parentPath = nodes.list[parent].path;
+        if (parentPath.empty())
+            fail("an object without a name cannot have children (\"" + id + "\")");
+        const std::string path = parentPath + "/" + id;
+        if (auto it = nodes.byPath.find(path); it != nodes.byPath.end()) return it->second;
+        nodes.list.push_back({path, parentPath, place, Json{{"id", id}}, {}});
+        nodes.byPath.emplace(path, nodes.list.size() - 1);
+        return nodes.list.size() - 1;
+    }
+
+    static Json& mapComponent(Json& entry, const std::string& type) {
+        Json& components = entry["components"];
+        if (components.is_null()) components = Json::array();
+        for (Json& c : components)
+            if (c["type"] == type) return c;
+        return components.emplace_back(Json{{"type", type}});
+    }
+
+    // Tiled's properties are numbers, bools and text: text is JSON for a field of one of these.
+    bool takesJsonText(const std::string& type, const std::string& field) const {
+        static const std::set<std::string> structured = {
+            "array",     "vector", "vector2", "struct", "action list", "object action list",
+            "layer mask"};
+        const TypeInfo* t = runtime_.registry().find(type);
+        const FieldInfo* f = t ? t->field(field) : nullptr;
+        return f && structured.count(f->valueType) > 0;
+    }
+
+    // Whether the template's root has a BoxCollider; a broken template is reported when built.
+    bool templateHasRootBox(const std::string& path) {
+        try {
+            const Json& tj = scene_.asset<TemplateSource>(path).json;
+            auto components = tj.find("components");
+            if (!tj.is_object() || components == tj.end() || !components->is_array()) return false;
+            for (const Json& c : *components)
+                if (c.is_object() && c.value("type", Json()) == "BoxCollider") return true;
+        } catch (const DataError&) {
+        }
+        return false;
     }
 
     SceneObject& buildTemplateInstance(const std::string& path, Vec3 pos, Vec3 rot) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include "engine/core/ActionList.h"
 #include "engine/core/Runtime.h"
+#include "engine/core/TypeBuilder.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/TilemapCollider.h"
@@ -309,7 +313,7 @@ TEST_F(TileMapTest, TypedMapObjectsArePlacedFromTheirTemplates) {
     };
     const std::vector<Case> cases = {
         {R"([ { "id": 4, "name": "b", "type": "things/box",
-                "properties": [ { "name": "BoxCollider.size", "value": "big" } ] } ])",
+                "properties": [ { "name": "BoxCollider.size", "value": true } ] } ])",
          "maps/things.tmj: layer \"Things\", object 4 \"b\": object 'b', component BoxCollider, "
          "field size"},
         {R"([ { "id": 5, "type": "things/nope" } ])",
@@ -322,6 +326,121 @@ TEST_F(TileMapTest, TypedMapObjectsArePlacedFromTheirTemplates) {
         content.write("maps/things.tmj", mapWith(c.objects));
         try {
             TestRuntime bad(registerTestTypes, content.dir());
+            bad.load(R"({"objects": [ { "id": "ground", "components": [
+                { "type": "Tilemap", "map": "maps/things.tmj" } ] } ]})");
+            ADD_FAILURE() << "loaded";
+        } catch (const DataError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos)
+                << e.what() << "\n  expected: " << c.fragment;
+        }
+    }
+}
+
+// A mover of the tests: the points it visits and what it calls on arriving.
+struct MapRoute : Component {
+    std::vector<Ref<SceneObject>> stops;
+    ActionList OnArrive;
+};
+
+void registerMapRoute(Registry& r) {
+    registerTestTypes(r);
+    r.component<MapRoute>("MapRoute")
+        .field("stops", &MapRoute::stops)
+        .field("OnArrive", &MapRoute::OnArrive);
+}
+
+// What a level needs of its map's objects besides templates and numbers: children named
+// "parent/child" where they sit, properties of a template's child, text read as JSON for lists
+// and action lists, plain objects, and rectangles that size their template's box.
+TEST_F(TileMapTest, MapObjectsPlaceChildrenListsAndSizedBoxes) {
+    content.write("templates/things/box.json",
+                  R"({ "components": [ { "type": "BoxCollider", "size": [1, 1] } ] })");
+    content.write("templates/things/pacer.json", R"({ "id": "pacer", "children": [
+        { "id": "left", "position": [-1, 0] }, { "id": "right", "position": [1, 0] },
+        { "id": "inner", "components": [ { "type": "BoxCollider", "size": [1, 1] } ] } ] })");
+    auto mapWith = [](const std::string& objects) {
+        std::string m = mapFromRows({"####"});
+        m.insert(m.rfind(']'),
+                 R"(, { "type": "objectgroup", "name": "Things", "objects": )" + objects + " }");
+        return m;
+    };
+    auto text = [](const char* name, const std::string& value) {
+        return std::string(R"({ "name": ")") + name + R"(", "type": "string", "value": )" +
+               nlohmann::json(value).dump() + " }";
+    };
+    const std::string stops = text("MapRoute.stops", R"(["#route/a", "#pacer/right"])");
+    const std::string arrive =
+        text("MapRoute.OnArrive",
+             R"([{"target": "#pacer", "call": "SceneObject.SetActive", "args": [false]}])");
+    content.write("maps/things.tmj", mapWith(R"([
+        { "id": 1, "name": "pacer", "type": "things/pacer", "x": 32, "y": 16, "point": true,
+          "properties": [ )" + text("inner/BoxCollider.size", "[0.25, 0.5]") +
+                                             R"(, { "name": "comment", "value": "a note" } ] },
+        { "id": 2, "name": "route/a", "x": 48, "y": 0, "point": true },
+        { "id": 3, "name": "pacer/left", "x": 8, "y": 16, "point": true },
+        { "id": 4, "name": "route", "x": 0, "y": 0, "point": true, "properties": [ )" +
+                                             stops + ", " + arrive + R"( ] },
+        { "id": 5, "name": "zone", "type": "things/box", "x": 16, "y": 16, "width": 32,
+          "height": 16 },
+        { "id": 6, "name": "note", "x": 0, "y": 0 } ])"));
+    {
+        TestRuntime rt(registerMapRoute, content.dir());
+        rt.load(R"({"objects": [ { "id": "ground", "position": [0, 4, 0], "components": [
+            { "type": "Tilemap", "map": "maps/things.tmj" } ] } ]})");
+        SceneObject& pacer = rt.object("pacer");
+        EXPECT_EQ(pacer.position(), Vec3(2, 3, 0));
+        EXPECT_EQ(pacer.findChild("left")->localPosition(), Vec3(-1.5f, 0, 0))
+            << "a child named on the map sits where it is drawn";
+        EXPECT_EQ(pacer.findChild("right")->localPosition(), Vec3(1, 0, 0));
+        EXPECT_EQ(pacer.findChild("inner")->getComponent<BoxCollider>()->size(), Vec2(0.25f, 0.5f));
+        EXPECT_EQ(pacer.children().size(), 3u) << "properties of a template's child merge into it";
+
+        const MapRoute& route = *rt.object("route").getComponent<MapRoute>();
+        ASSERT_EQ(route.stops.size(), 2u);
+        EXPECT_EQ(route.stops[0].get(), rt.scene().findByPath("route/a"));
+        EXPECT_EQ(route.stops[0]->position(), Vec3(3, 4, 0));
+        EXPECT_EQ(route.stops[1].get(), pacer.findChild("right"));
+        ASSERT_EQ(route.OnArrive.size(), 1u);
+        rt.object("route").getComponent<MapRoute>()->OnArrive.fire();
+        EXPECT_FALSE(pacer.activeSelf());
+
+        SceneObject& zone = rt.object("zone");
+        EXPECT_EQ(zone.position(), Vec3(2, 2.5f, 0)) << "a rectangle by its centre";
+        EXPECT_EQ(zone.getComponent<BoxCollider>()->size(), Vec2(2, 1)) << "and of its size";
+        EXPECT_EQ(rt.scene().findByPath("note"), nullptr) << "an object with nothing to place";
+    }
+
+    struct Case {
+        std::string objects, fragment;
+    };
+    const std::string pacer = R"({ "id": 1, "name": "pacer", "type": "things/pacer" })";
+    const std::vector<Case> cases = {
+        {R"([ { "id": 7, "name": "ghost/left" } ])",
+         "maps/things.tmj: layer \"Things\", object 7 \"ghost/left\": names a child of 'ghost', "
+         "which this map does not place"},
+        {"[ " + pacer +
+             R"(, { "id": 2, "name": "pacer/left" }, { "id": 3, "name": "pacer/left" } ])",
+         "object 3 \"pacer/left\": 'pacer/left' is on the map twice"},
+        {"[ " + pacer + R"(, { "id": 2, "name": "pacer/" } ])",
+         "object 2 \"pacer/\": expected a name \"parent/child\""},
+        {"[ " + pacer + R"(, { "id": 2, "name": "pacer/left", "properties": [ )" +
+             text("MapRoute.stops", "[1]") + " ] } ]",
+         "layer \"Things\", object 2 \"pacer/left\": object 'pacer/left', component MapRoute, "
+         "field stops[0]"},
+        {R"([ { "id": 8, "name": "r", "properties": [ )" + text("MapRoute.stops", R"(["#a")") +
+             " ] } ]",
+         "layer \"Things\", object 8 \"r\", property \"MapRoute.stops\": parse error"},
+        {R"([ { "id": 9, "properties": [ )" + text("x/MapRoute.stops", "[]") + " ] } ]",
+         "object 9: an object without a name cannot have children (\"x\")"},
+        {R"([ { "id": 4, "name": "p", "properties": [ )" + text("a//MapRoute.stops", "[]") +
+             " ] } ]",
+         "object 4 \"p\": property \"a//MapRoute.stops\": expected child/Component.field"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.objects);
+        content.write("maps/things.tmj", mapWith(c.objects));
+        try {
+            TestRuntime bad(registerMapRoute, content.dir());
             bad.load(R"({"objects": [ { "id": "ground", "components": [
                 { "type": "Tilemap", "map": "maps/things.tmj" } ] } ]})");
             ADD_FAILURE() << "loaded";
