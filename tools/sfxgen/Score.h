@@ -71,6 +71,8 @@ struct Score {
     bool loop = true;    // the end wraps into the start
     double volume = 1;
     int sampleRate = 44100;  // of the rendered file; music at 22050 takes half the room
+    bool ogg = false;        // Ogg Vorbis instead of WAV: a tenth of the room, decoded on play
+    int formatLine = 0;
     std::vector<ScoreVoice> voices;
     std::vector<std::vector<ScoreNote>> notes;  // per voice
     std::vector<int64_t> lengths;               // ticks each voice lasts

@@ -70,10 +70,11 @@ Score ScoreParser::parse() {
             defineVoice(n, w);
             continue;
         }
-        if (k != "tempo" && k != "meter" && k != "loop" && k != "volume" && k != "rate")
-            _source.fail(
-                n, "unknown line '" + std::string(k) +
-                       "' (tempo, meter, loop, volume, rate, voice, or '<voice>:' and notes)");
+        if (k != "tempo" && k != "meter" && k != "loop" && k != "volume" && k != "rate" &&
+            k != "format")
+            _source.fail(n, "unknown line '" + std::string(k) +
+                                "' (tempo, meter, loop, volume, rate, format, voice, or "
+                                "'<voice>:' and notes)");
         if (w.size() != 2) _source.fail(n, TextSource::quote(k) + " takes one value");
         if (!header.insert(k).second) _source.fail(n, TextSource::quote(k) + " is given twice");
         if (_started) _source.fail(n, TextSource::quote(k) + " must come before the notes");
@@ -83,6 +84,11 @@ Score ScoreParser::parse() {
             _score.meter = _source.integer(n, w[1], "meter (beats per bar)", 1, 16);
         } else if (k == "volume") {
             _score.volume = _source.number(n, w[1], "volume", 0, 2);
+        } else if (k == "format") {
+            if (w[1] != "wav" && w[1] != "ogg")
+                _source.fail(n, "'format' is 'wav' or 'ogg', not '" + std::string(w[1]) + "'");
+            _score.ogg = w[1] == "ogg";
+            _score.formatLine = n;
         } else if (k == "rate") {
             _score.sampleRate = _source.integer(n, w[1], "rate (samples a second)", 8000, 48000);
         } else {

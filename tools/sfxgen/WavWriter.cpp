@@ -8,15 +8,13 @@
 
 namespace gemhop::tools {
 
-namespace {
-double limit(double x) {
+double WavWriter::limit(double x) {
     const double knee = 0.8;
     double a = std::abs(x);
     if (a <= knee) return x;
     double y = knee + (1 - knee) * std::tanh((a - knee) / (1 - knee));
     return x < 0 ? -y : y;
 }
-}  // namespace
 
 void WavWriter::write(const std::filesystem::path& path, const std::vector<float>& samples,
                       int sampleRate) {

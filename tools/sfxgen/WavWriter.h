@@ -11,6 +11,9 @@ class WavWriter {
   public:
     static constexpr int kSampleRate = 44100;
 
+    // The easing: straight up to 0.8, then a curve that never reaches full scale.
+    static double limit(double x);
+
     static void write(const std::filesystem::path& path, const std::vector<float>& samples,
                       int sampleRate = kSampleRate);
 };

@@ -1,11 +1,12 @@
-// gemhop-sfxgen: renders a sound-effect source (.sfx) or a music score (.score) to a 16-bit
-// mono 44.1 kHz WAV. Formats: tools/README.md.
+// gemhop-sfxgen: renders a sound-effect source (.sfx) to a 16-bit mono 44.1 kHz WAV, or a music
+// score (.score) to a WAV or an Ogg Vorbis file at its own rate. Formats: tools/README.md.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
 #include <string>
 
 #include "tools/common/TextSource.h"
+#include "tools/sfxgen/OggWriter.h"
 #include "tools/sfxgen/ScoreParser.h"
 #include "tools/sfxgen/ScoreRenderer.h"
 #include "tools/sfxgen/SfxParser.h"
@@ -15,7 +16,8 @@
 int main(int argc, char** argv) {
     using namespace gemhop::tools;
     if (argc != 3) {
-        std::fprintf(stderr, "usage: gemhop-sfxgen <source.sfx|source.score> <output.wav>\n");
+        std::fprintf(stderr,
+                     "usage: gemhop-sfxgen <source.sfx|source.score> <output.wav|output.ogg>\n");
         return 2;
     }
     try {
@@ -29,8 +31,16 @@ int main(int argc, char** argv) {
                              SfxSynth::render(SfxParser::parse(text), WavWriter::kSampleRate));
         } else {
             const Score score = ScoreParser(text).parse();
-            WavWriter::write(argv[2], ScoreRenderer::render(score, score.sampleRate),
-                             score.sampleRate);
+            const std::filesystem::path out = argv[2];
+            const std::string want = score.ogg ? ".ogg" : ".wav";
+            if (out.extension() != want)
+                text.fail(score.formatLine,
+                          "writes a " + want + " file, not '" + out.filename().string() + "'");
+            std::vector<float> samples = ScoreRenderer::render(score, score.sampleRate);
+            if (score.ogg)
+                OggWriter::write(out, samples, score.sampleRate);
+            else
+                WavWriter::write(out, samples, score.sampleRate);
         }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());

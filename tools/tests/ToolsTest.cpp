@@ -398,6 +398,10 @@ TEST_F(ToolsTest, SfxgenRejectsBadSourcesNamingFileAndLine) {
         {"empty.score", "tempo 100\n", 0, "has no notes"},
         {"rate.score", "rate 4000\nvoice a square\na: C4 1\n", 1,
          "rate (samples a second) must be between 8000 and 48000"},
+        {"format.score", "format mp3\nvoice a square\na: C4 1\n", 1,
+         "'format' is 'wav' or 'ogg', not 'mp3'"},
+        {"named.score", "tempo 90\nformat ogg\nvoice a square\na: C4 1\n", 2,
+         "writes a .ogg file, not 'named.score.wav'"},
     };
     for (const BadSource& c : cases) {
         fs::path out = dir / "out" / (std::string(c.file) + ".wav");
@@ -469,6 +473,34 @@ d: r 1 | t 4 t c 2 |
     EXPECT_GT(s.rms(0.2, 1.6), 0.05);
     EXPECT_GT(s.rms(2.0, 2.3), 0.05) << "tom";
     EXPECT_GT(s.rms(3.3, 3.9), 0.01) << "the crash rings on";
+}
+
+TEST_F(ToolsTest, SfxgenEncodesOggReproduciblyAndCloseToTheWav) {
+    const std::string notes = R"(tempo 120
+rate 22050
+voice a square duty=0.25 volume=0.3 release=0.4
+voice d drums volume=0.4
+a: C5 8 E5 G5 C6 B4 4 G4 | E5 2. r 8 G5 8 |
+d: [ k 8 h s h ]x4 |
+)";
+    fs::path wav = write("song.score", notes);
+    fs::path ogg = write("song_ogg.score", "format ogg\n" + notes);
+    ASSERT_EQ(run(GEMHOP_SFXGEN, {wav, dir / "song.wav"}).status, 0);
+    ToolRun r = run(GEMHOP_SFXGEN, {ogg, dir / "a.ogg"});
+    ASSERT_EQ(r.status, 0) << r.output;
+    ASSERT_EQ(run(GEMHOP_SFXGEN, {ogg, dir / "b.ogg"}).status, 0);
+    EXPECT_EQ(readText(dir / "a.ogg"), readText(dir / "b.ogg")) << "the stream must not vary";
+
+    Sound w = loadWav(dir / "song.wav");
+    Sound o = loadWav(dir / "a.ogg");
+    EXPECT_EQ(o.info.format, SF_FORMAT_OGG | SF_FORMAT_VORBIS);
+    EXPECT_EQ(o.info.samplerate, 22050);
+    ASSERT_EQ(o.info.frames, w.info.frames) << "a loop keeps its exact length";
+    double error = 0;
+    for (size_t i = 0; i < w.samples.size(); ++i)
+        error += (o.samples[i] - w.samples[i]) * (o.samples[i] - w.samples[i]);
+    error = std::sqrt(error / static_cast<double>(w.samples.size()));
+    EXPECT_LT(error, 0.1 * w.rms(0, 4)) << "the loop's start and end included";
 }
 
 TEST_F(ToolsTest, SfxgenRepeatsAndLengthsKeepTime) {
