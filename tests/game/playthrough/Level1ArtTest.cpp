@@ -171,4 +171,4 @@ TEST_P(LevelArt, TheSkyAndTheGroundFillEveryViewTheCameraCanHave) {
     EXPECT_LE(skyLeft - rt.object("camera").position().x, -size * 20 / 9);
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelArt, ::testing::Values("Level1", "Level2", "Level3", "Level4", "BossLevel"));
+INSTANTIATE_TEST_SUITE_P(Levels, LevelArt, ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5", "BossLevel"));

@@ -16,6 +16,7 @@
 #include "engine/tiles/TileMapData.h"
 #include "engine/tiles/Tilemap.h"
 #include "game/enemies/Slammer.h"
+#include "game/mechanisms/Destroy.h"
 #include "game/mechanisms/MovingPlatform.h"
 #include "game/player/PlayerController.h"
 #include "tests/support/game/GameTestRuntime.h"
@@ -72,6 +73,7 @@ struct Level {
         readTiles(rt.object("ground"));
         readMovers();
         readStones();
+        readSlabs();
     }
 
     void readTiles(const SceneObject& ground) {
@@ -143,6 +145,19 @@ struct Level {
             }
             spans.push_back(
                 {c.x - half.x, c.x + half.x, floor + 2 * half.y, false, o.idPath() + " landed"});
+        }
+    }
+
+    // A solid block that breaks away when it is told to (an ice bridge's slab) is floor until
+    // then.
+    void readSlabs() {
+        for (const gemhop::Destroy* d : rt.scene().findAll<gemhop::Destroy>()) {
+            const SceneObject& o = d->object();
+            const BoxCollider* box = o.getComponent<BoxCollider>();
+            if (!box || box->isTrigger() || !o.getComponent<RigidBody>()) continue;
+            const Vec2 c = o.position().xy() + box->offset();
+            const Vec2 half = box->size() * 0.5f;
+            spans.push_back({c.x - half.x, c.x + half.x, c.y + half.y, false, o.idPath()});
         }
     }
 
@@ -285,7 +300,8 @@ TEST_P(LevelReachEach, EveryFloorPickupAndTheExitCanBeReached) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LevelReachEach, ::testing::Values("Level1", "Level2", "Level3"));
+INSTANTIATE_TEST_SUITE_P(Levels, LevelReachEach,
+                         ::testing::Values("Level1", "Level2", "Level3", "Level5"));
 
 // A fall into any gap of the ground ends in a kill zone, below every floor, rather than in an
 // endless drop.

@@ -1,0 +1,153 @@
+// Level5 as it ships, placed from its map's object layers and played with
+// content/scripts/level5.txt: the ferry, the bees stomped as they swoop, the ice bridge breaking
+// away behind the runner, the lift and the summit; and the bridge's other road, a stop on it
+// that drops the player into the hollow below, from where the way goes on.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Scene.h"
+#include "engine/store/SettingsStore.h"
+#include "game/level/CheckpointController.h"
+#include "game/level/LevelManager.h"
+#include "game/map/MapPoint.h"
+#include "game/player/PlayerController.h"
+#include "game/player/PlayerHealth.h"
+#include "tests/support/game/LevelRun.h"
+
+using gemhop::CheckpointController;
+using gemhop::LevelManager;
+using gemhop::PlayerHealth;
+namespace fs = std::filesystem;
+
+namespace level5play {
+
+std::string route() {
+    std::ifstream in(fs::path(GEMHOP_BUILT_CONTENT) / "scripts/level5.txt");
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// The route's events before `until` seconds.
+std::string routeUntil(double until) {
+    std::istringstream in(route());
+    std::string out;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        double t = 0;
+        if (!line.empty() && line[0] != '#' && (words >> t) && t < until) out += line + "\n";
+    }
+    return out;
+}
+
+fs::path scriptFile(const std::string& text) {
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::path file = fs::path(::testing::TempDir()) / ("level5-" + test + ".input");
+    std::ofstream(file) << text;
+    return file;
+}
+
+// Level5 after a new game with four lives, a script playing from its first frame.
+struct Level5Run : gemhop::test::LevelRun {
+    explicit Level5Run(const std::string& script) : LevelRun(scriptFile(script), false) {
+        rt.store().setInt("Lifes", 4);
+        start("Level5");
+    }
+    int slabsLeft() {
+        int n = 0;
+        for (int i = 0; i < 6; ++i)
+            if (rt.scene().findByPath("iceBridge/slab" + std::to_string(i))) ++n;
+        return n;
+    }
+    // False as well once the player is gone, which a test then reports.
+    bool grounded() {
+        return gemhop::PlayerController::instance &&
+               gemhop::PlayerController::instance->isGrounded();
+    }
+    bool onBridge() {
+        const gh::Vec3 p = player().position();
+        return p.x > 66.5f && p.x < 77.5f;
+    }
+};
+
+}  // namespace level5play
+
+using level5play::Level5Run;
+
+// The route lights the three flags in turn, crosses the bridge on top of it while it breaks
+// away behind, stomps both bees, takes no hit and beats the map's time target; the victory
+// records the level and opens the fort on the map.
+TEST(Level5, TheScriptOutrunsTheBreakingBridgeAndFinishesTheLevel) {
+    Level5Run p(level5play::route());
+    std::vector<std::string> lit;
+    float lowestOnBridge = 1e9f;
+    bool brokeBehind = false;
+    const double won = p.runUntil(50, [&] {
+        const gh::Vec3 spawn = CheckpointController::instance->spawnPoint;
+        for (const char* cp : {"checkpoint1", "checkpoint2", "checkpoint3"})
+            if (spawn == p.rt.object(cp).position() && (lit.empty() || lit.back() != cp))
+                lit.push_back(cp);
+        if (p.onBridge()) {
+            lowestOnBridge = std::min(lowestOnBridge, p.player().position().y);
+            brokeBehind = brokeBehind || p.slabsLeft() < 6;
+        }
+        return LevelManager::instance->levelWon();
+    });
+    ASSERT_GT(won, 0) << "reached the exit; the player is at x " << p.player().position().x;
+    EXPECT_EQ(lit, (std::vector<std::string>{"checkpoint1", "checkpoint2", "checkpoint3"}));
+    EXPECT_TRUE(brokeBehind) << "slabs went while the player was still on the bridge";
+    EXPECT_GT(lowestOnBridge, 8.9f) << "and the player stayed on top";
+    EXPECT_EQ(p.slabsLeft(), 0) << "the whole bridge is gone";
+    for (const char* bee : {"bee1", "bee2"})
+        EXPECT_FALSE(p.rt.object(bee).activeSelf()) << bee << " is stomped on the way";
+    EXPECT_EQ(p.rt.store().getInt("Lifes"), 4) << "no death on the way";
+    EXPECT_EQ(PlayerHealth::instance->currentHealth, PlayerHealth::instance->maxHealth);
+    const int gems = LevelManager::instance->gemsCollected;
+    EXPECT_GE(gems, 28);
+
+    ASSERT_GT(p.runUntil(won + 8, [&] { return p.rt.scene().name() == "WorldMap"; }), 0);
+    EXPECT_EQ(p.rt.store().getInt("Level5_unlocked"), 1);
+    EXPECT_EQ(p.rt.store().getInt("Level5_gems"), gems);
+    p.runFor(0.1);
+    const auto* level5 = p.rt.object("level5").getComponent<gemhop::MapPoint>();
+    EXPECT_LE(p.rt.store().getFloat("Level5_time"), level5->targetTime) << "the time badge";
+    EXPECT_LT(gems, level5->totalGems) << "the hollow's gems are left for another run";
+    EXPECT_FALSE(p.rt.object("bossLevel").getComponent<gemhop::MapPoint>()->isLocked);
+}
+
+// A player who stops on the bridge goes down with its slab, unhurt, into the hollow under it
+// (riding a slab as its child would take the player with it), and climbs out on the far side
+// by its planks, so a broken bridge never strands anyone.
+TEST(Level5, AStopOnTheBridgeDropsThePlayerIntoTheHollowThatLeadsOn) {
+    Level5Run p(level5play::routeUntil(18.6) +
+                "18.6  joystick 0\n"                                  // standing on the second slab
+                "20.05 joystick 1\n20.05 jump\n20.4  joystick 0\n"    // onto the blob below
+                "22.0  joystick 1\n22.0  jump\n22.3  joystick 0\n"    // the first plank
+                "22.8  joystick 1\n22.8  jump\n23.4  joystick 0\n"    // the second
+                "23.9  joystick 1\n23.9  jump\n24.55 joystick 0\n");  // the far ledge
+    ASSERT_GT(p.runUntil(18.7, [&] { return p.onBridge(); }), 0);
+    const double fell = p.runUntil(
+        20, [&] { return !gemhop::PlayerController::instance || p.player().position().y < 8.5f; });
+    ASSERT_GT(fell, 0) << "the slab under the player broke away";
+    ASSERT_NE(gemhop::PlayerController::instance, nullptr) << "the player survives its slab";
+    EXPECT_LT(p.slabsLeft(), 6);
+    const double landed =
+        p.runUntil(20, [&] { return p.grounded() && p.player().position().y < 3.1f; });
+    ASSERT_GT(landed, 0) << "on the hollow's floor";
+    EXPECT_TRUE(p.player().activeSelf());
+    EXPECT_EQ(p.player().parent(), nullptr);
+    EXPECT_EQ(p.rt.store().getInt("Lifes"), 4);
+    const double out = p.runUntil(26, [&] {
+        return p.player().position().x > 80.5f && p.player().position().y > 8.9f && p.grounded();
+    });
+    EXPECT_GT(out, 0) << "the player is at " << p.player().position().x << ", "
+                      << p.player().position().y;
+    EXPECT_FALSE(p.rt.object("walker2").activeSelf()) << "stomped on the way";
+    EXPECT_EQ(PlayerHealth::instance->currentHealth, PlayerHealth::instance->maxHealth);
+    EXPECT_EQ(p.slabsLeft(), 0);
+}
