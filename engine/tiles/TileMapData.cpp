@@ -309,7 +309,14 @@ class TileMapParser {
                         const std::string key = p.key("name").string();
                         const JsonReader named = p.named("property " + inQuotes(key));
                         if (o.properties.contains(key)) named.fail("is set twice");
-                        o.properties[key] = named.key("value").json();
+                        nlohmann::json value = named.key("value").json();
+                        // Tiled writes colours alpha first, "#aarrggbb"; fields read "#rrggbbaa".
+                        if (p.string("type", "") == "color" && value.is_string() &&
+                            value.get_ref<const std::string&>().size() == 9) {
+                            const std::string& argb = value.get_ref<const std::string&>();
+                            value = "#" + argb.substr(3) + argb.substr(1, 2);
+                        }
+                        o.properties[key] = std::move(value);
                     }
                 }
                 out.objects.push_back(std::move(o));

@@ -241,7 +241,8 @@ TEST_F(TileMapTest, ObjectLayersKeepEachObjectsTypePlaceAndProperties) {
             { "id": 3, "name": "gem1", "type": "level/gem", "x": 8, "y": 24.5,
               "width": 0, "height": 0, "point": true,
               "properties": [ { "name": "Pickup.amount", "type": "int", "value": 2 },
-                              { "name": "target", "type": "string", "value": "#door" } ] },
+                              { "name": "target", "type": "string", "value": "#door" },
+                              { "name": "tint", "type": "color", "value": "#80ff2010" } ] },
             { "id": 4, "class": "level/heart", "x": 1, "y": 2, "width": 16, "height": 8 } ] } ] })"));
     ASSERT_EQ(map->objectLayers().size(), 1u);
     const ObjectLayer& things = map->objectLayers()[0];
@@ -252,7 +253,9 @@ TEST_F(TileMapTest, ObjectLayersKeepEachObjectsTypePlaceAndProperties) {
     EXPECT_EQ(gem.name, "gem1");
     EXPECT_EQ(gem.type, "level/gem");
     EXPECT_EQ(gem.positionPixels, Vec2(12, 22.5f));
-    EXPECT_EQ(gem.properties, nlohmann::json::parse(R"({"Pickup.amount": 2, "target": "#door"})"));
+    EXPECT_EQ(gem.properties, nlohmann::json::parse(R"({"Pickup.amount": 2, "target": "#door",
+                                                       "tint": "#ff201080"})"))
+        << "a colour comes alpha last, as colour fields read it";
     EXPECT_EQ(gem.place, "maps/test.tmj: layer \"Things\", object 3 \"gem1\"");
     EXPECT_EQ(things.objects[1].type, "level/heart") << "Tiled 1.9 calls the type a class";
     EXPECT_EQ(things.objects[1].sizePixels, Vec2(16, 8));
