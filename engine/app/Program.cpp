@@ -16,6 +16,7 @@
 #include <optional>
 
 #include "engine/ads/LocalAdsService.h"
+#include "engine/app/StartupTrace.h"
 #include "engine/app/StopSignals.h"
 #include "engine/core/FileWrite.h"
 #include "engine/input/InputRecorder.h"
@@ -344,6 +345,7 @@ int runProgram(const ProgramOptions& givenOptions, const GameHooks& game) {
     // stack reused.
     struct Held {
         explicit Held(const ProgramOptions& o) : options(o) {}
+        StartupTrace trace = StartupTrace::fromEnvironment();
         ProgramOptions options;
         StopSignals stop;
         // Last of all, SDL lets go of what it holds for the whole process (its session-bus link).
@@ -437,7 +439,9 @@ int runProgram(const ProgramOptions& givenOptions, const GameHooks& game) {
             if (storesRecorded) fillStore(store, *script->storedProgress());
             if (!options.recordFile.empty()) held->startingProgress = storedValues(store);
         };
+        held->trace.mark("settings");
         assembled.emplace(ro, game, setup);
+        held->trace.mark("runtime");
     } catch (const DataError& e) {
         std::fprintf(stderr, "gemhop: %s\n", e.what());
         return 1;
@@ -470,6 +474,7 @@ int runProgram(const ProgramOptions& givenOptions, const GameHooks& game) {
         }
         return 1;
     }
+    held->trace.mark("scene");
 
     InputRecorder* recorder = nullptr;
     if (!options.recordFile.empty()) {
@@ -493,8 +498,8 @@ int runProgram(const ProgramOptions& givenOptions, const GameHooks& game) {
         script && !script->frameTimes().empty() ? &script->frameTimes() : nullptr;
     using Clock = std::chrono::steady_clock;
     // One frame; false once the game ends. What it keeps between frames is its own.
-    held->step = [&runtime, &stop, &options, &status, fixedDt, fixed, frameTimes,
-                  last = Clock::now(), n = 0L]() mutable -> bool {
+    held->step = [&runtime, &stop, &options, &status, &trace = held->trace, fixedDt, fixed,
+                  frameTimes, last = Clock::now(), n = 0L]() mutable -> bool {
         if (runtime.quitRequested() || stop.caught() || (options.frames && n >= *options.frames))
             return false;
         if (frameTimes && static_cast<uint64_t>(n) >= frameTimes->size()) return false;
@@ -514,6 +519,10 @@ int runProgram(const ProgramOptions& givenOptions, const GameHooks& game) {
             std::fprintf(stderr, "gemhop: %s\n", e.what());
             status = 1;
             return false;
+        }
+        if (n == 0) {
+            trace.mark("first frame");
+            trace.report();
         }
         ++n;
         return true;
