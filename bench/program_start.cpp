@@ -2,8 +2,10 @@
 // launch to the first frame (with its phases, from the program's GEMHOP_STARTUP_TRACE line),
 // the peak memory (max RSS) of a level played for a while, and the intervals between the
 // frames of a window. Runs that need a display (window, frame intervals) are only registered
-// when DISPLAY is set: run this under `xvfb-run -a` for them. Every figure is the median of
-// the iteration's launches.
+// when DISPLAY is set: run this under `xvfb-run -a` for them. They play their sound on OpenAL's
+// null device (ALSOFT_DRIVERS=null, unless the variable is set), which mixes like a sound card
+// no one hears, so the sound's work is in them. Every figure is the median of the iteration's
+// launches.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -48,14 +50,20 @@ fs::path scratch(const char* name) {
     return dir / name;
 }
 
+// A window's runs hear their sound on a device (see the top).
+std::vector<std::string> windowEnv() {
+    if (std::getenv("ALSOFT_DRIVERS")) return {};
+    return {"ALSOFT_DRIVERS=null"};
+}
+
 // Runs the program with these arguments and extra environment, its standard error kept.
-Run launch(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+Run launch(const std::vector<std::string>& args, std::vector<std::string> env = {}) {
     std::vector<std::string> all{GEMHOP_PROGRAM};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> envText = env;
+    std::vector<std::string> envText = std::move(env);
     for (char** e = environ; *e; ++e) envText.emplace_back(*e);
     std::vector<char*> envp;
     for (std::string& e : envText) envp.push_back(e.data());
@@ -135,9 +143,13 @@ void BM_StartUp(benchmark::State& state, const char* scene, bool headless, bool 
     for (auto _ : state) {
         if (freshStore) fs::remove_all(data);
         std::vector<std::string> args{"--scene", scene, "--frames", "1", "--data-dir", data};
-        if (headless) args.insert(args.begin(), "--headless");
-        const Run run =
-            launch(args, {std::string("GEMHOP_STARTUP_TRACE=") + std::to_string(monotonicNs())});
+        std::vector<std::string> env = windowEnv();
+        if (headless) {
+            args.insert(args.begin(), "--headless");
+            env.clear();
+        }
+        env.push_back("GEMHOP_STARTUP_TRACE=" + std::to_string(monotonicNs()));
+        const Run run = launch(args, env);
         const auto got = startupPhases(run.err);
         if (run.status != 0 || !got.count("total")) {
             state.SkipWithError(("the program failed: " + run.err).c_str());
@@ -159,7 +171,7 @@ void BM_PeakMemory(benchmark::State& state, const char* scene, bool headless) {
         std::vector<std::string> args{
             "--scene", scene, "--frames", std::to_string(state.range(0)), "--data-dir", data};
         if (headless) args.insert(args.begin(), "--headless");
-        const Run run = launch(args);
+        const Run run = launch(args, headless ? std::vector<std::string>{} : windowEnv());
         if (run.status != 0) {
             state.SkipWithError(("the program failed: " + run.err).c_str());
             break;
@@ -194,7 +206,8 @@ void BM_FrameIntervals(benchmark::State& state, const char* scene) {
     std::vector<double> p50, p99, worst, rate;
     for (auto _ : state) {
         const Run run = launch({"--scene", scene, "--frames", std::to_string(state.range(0)),
-                                "--data-dir", data, "--record", rec});
+                                "--data-dir", data, "--record", rec},
+                               windowEnv());
         std::vector<double> ms = recordedFrameMs(rec);
         if (run.status != 0 || ms.size() < 2) {
             state.SkipWithError(("the program failed: " + run.err).c_str());
