@@ -5,6 +5,7 @@
 #include "game/map/CameraLevelSelect.h"
 #include "game/map/CanvasLifeAndGems.h"
 #include "game/map/CanvasMoreLifes.h"
+#include "game/map/EndingScreen.h"
 #include "game/map/MainMenu.h"
 #include "game/map/ManagerLevelSelect.h"
 #include "game/map/MapMarkerLook.h"
@@ -30,6 +31,7 @@ void registerMapTypes(gh::Registry& registry) {
     MapPointLook::registerType(registry);
     MapMarkerLook::registerType(registry);
     OptionsMenu::registerType(registry);
+    EndingScreen::registerType(registry);
 }
 
 }  // namespace gemhop

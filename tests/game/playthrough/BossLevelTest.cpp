@@ -43,7 +43,7 @@ struct BossPlay : gemhop::test::LevelRun {
 
 // The script walks into the arena (the entry wakes the tank a second later), takes the shells
 // from the planks, and lands on the hatch at each end in turn. Each stomp counts once; the fifth
-// blows the tank up, the gate slides open and the exit leads to the map with the records.
+// blows the tank up, the gate slides open and the exit leads to the ending with the records.
 TEST(BossLevel, TheScriptBeatsTheTankAndLeavesThroughTheGateItOpens) {
     bossplay::BossPlay p;
     auto& tank = p.tank();
@@ -78,7 +78,7 @@ TEST(BossLevel, TheScriptBeatsTheTankAndLeavesThroughTheGateItOpens) {
                       << gemhop::PlayerController::instance->object().position().x;
     EXPECT_EQ(p.rt.store().getInt("Lifes"), 4) << "no death on the way";
     const int gems = LevelManager::instance->gemsCollected;
-    ASSERT_GT(p.runUntil(won + 8, [&] { return p.rt.scene().name() == "WorldMap"; }), 0);
+    ASSERT_GT(p.runUntil(won + 8, [&] { return p.rt.scene().name() == "Ending"; }), 0);
     EXPECT_EQ(p.rt.store().getInt("BossLevel_unlocked"), 1);
     EXPECT_EQ(p.rt.store().getInt("BossLevel_gems"), gems);
 }
