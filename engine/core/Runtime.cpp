@@ -50,7 +50,16 @@ std::unique_ptr<Scene> Runtime::newScene(const std::string& name) {
 
 Scene& Runtime::loadSceneNow(const std::string& name) {
     if (!sceneLoader) throw DataError("no scene loader installed");
-    activate(sceneLoader(*this, name));
+    // Each scene draws from the run's seed afresh, from its objects' creation on, so a level
+    // plays the same however the run got there; a script of it holds in a longer run too.
+    const Random kept = random_;
+    random_.seed(options_.seed);
+    try {
+        activate(sceneLoader(*this, name));
+    } catch (...) {
+        random_ = kept;
+        throw;
+    }
     return *scene_;
 }
 

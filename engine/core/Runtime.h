@@ -56,6 +56,7 @@ class Runtime {
     const Options& options() const { return options_; }
     Registry& registry() { return registry_; }
     Log& log() { return log_; }
+    // The game's generator, started from the run's seed again by every scene loaded by name.
     Random& random() { return random_; }
     const ContentRoot& content() const { return content_; }
 

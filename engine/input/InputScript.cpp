@@ -240,6 +240,17 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
             continue;
         }
 
+        if (first == "await") {
+            setupCount(2, "a scene name");
+            ScriptEvent e;
+            e.line = lineNo;
+            e.kind = ScriptEvent::Await;
+            e.name = w[1];
+            script.events_.push_back(std::move(e));
+            lastTime = 0;  // the times after it count from that scene's start
+            continue;
+        }
+
         ScriptEvent e;
         e.line = lineNo;
         if (!number(w[0], e.time)) fail("expected a time in seconds, got \"" + w[0] + "\"");
@@ -281,6 +292,9 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
         } else if (cmd == "release-all") {
             expectCount(2, "nothing");
             e.kind = ScriptEvent::ReleaseAll;
+        } else if (cmd == "end") {
+            expectCount(2, "nothing");
+            e.kind = ScriptEvent::End;
         } else if (cmd == "pointer") {
             expectCount(6, "an id, down, move or up, and a position");
             e.kind = ScriptEvent::Pointer;
@@ -318,8 +332,8 @@ InputScript InputScript::parse(const std::string& text, const std::string& file)
             e.b = flag(w[5], "pad B");
         } else {
             fail("unknown event \"" + cmd +
-                 "\" (expected joystick, jump, key, axis, press, release-all, keydown, keyup, "
-                 "pointer, hover, focus or pad)");
+                 "\" (expected joystick, jump, key, axis, press, release-all, end, keydown, "
+                 "keyup, pointer, hover, focus or pad)");
         }
         script.events_.push_back(std::move(e));
     }
@@ -356,6 +370,10 @@ std::string InputScript::format(const ScriptEvent& e) {
             return "press " + e.name;
         case ScriptEvent::ReleaseAll:
             return "release-all";
+        case ScriptEvent::End:
+            return "end";
+        case ScriptEvent::Await:
+            return "await " + e.name;  // a line of its own, without a time
         case ScriptEvent::KeyDown:
             return "keydown " + e.name;
         case ScriptEvent::KeyUp:

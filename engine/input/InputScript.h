@@ -17,6 +17,7 @@ namespace gh {
 //   <seconds> axis <Horizontal|Vertical> <value>   a raw axis held at value (-1..1)
 //   <seconds> press <#id/path>      a press of the widget at that id path
 //   <seconds> release-all           lets go of the joystick, the axes and held pointers
+//   <seconds> end                   the run ends with this frame (the program quits)
 //
 // and, as the devices reported them (what a recording writes, see InputRecorder):
 //
@@ -31,6 +32,15 @@ namespace gh {
 //
 // Times are seconds of real (unscaled) run time since the start, so a script goes on while
 // the game is paused, and never go backwards. `#` starts a comment; blank lines are skipped.
+//
+// Scripts written for one scene chain into a longer run with
+//
+//   await <Scene>                   no later event applies until a scene of that name runs
+//                                   (the one running now counts); the times after it count
+//                                   again from 0, the start of that scene's first frame
+//
+// so that `await Level1`, then Level1's own script, plays it as a run started in Level1
+// would. A recording never holds one: its events carry the times they came at.
 //
 // Lines without a time set up the run; each may appear once, except `frame`:
 //
@@ -59,11 +69,13 @@ struct ScriptEvent {
         Hover,
         Focus,
         Pad,
+        End,
+        Await,
     };
     enum Phase { Down, Move, Up };  // of a Pointer event
     double time = 0;
     Kind kind = Jump;
-    std::string name;  // key name, axis name or widget path
+    std::string name;  // key name, axis name, widget path or awaited scene
     float value = 0;   // joystick or axis value; Focus: 1 on, 0 off
     int id = 0;        // Pointer: the pointer's id
     Phase phase = Down;

@@ -16,7 +16,12 @@ ScriptPlayer::ScriptPlayer(Runtime& runtime, InputScript script)
 }
 
 void ScriptPlayer::beginFrame() {
-    if (Scene* s = runtime_->scene()) time_ += s->unscaledDeltaTime();
+    Scene* scene = runtime_->scene();
+    if (sceneChanged_ && scene) {
+        sceneStart_ = time_;
+        sceneChanged_ = false;
+    }
+    if (scene) time_ += scene->unscaledDeltaTime();
     ++frame_;
     // Frame times summed in floating point drift a little: allow for it. A recording names
     // each frame's end exactly, so its slack stays below half the next frame.
@@ -25,8 +30,14 @@ void ScriptPlayer::beginFrame() {
     if (frame_ < frames.size()) slack = std::min(slack, frames.at(frame_) * 0.5);
     const auto& events = script_.events();
     bool any = false;
-    for (; next_ < events.size() && events[next_].time <= time_ + slack; ++next_) {
+    for (; next_ < events.size(); ++next_) {
         const ScriptEvent& e = events[next_];
+        if (e.kind == ScriptEvent::Await) {
+            if (!scene || scene->name() != e.name) break;
+            base_ = sceneStart_;
+            continue;
+        }
+        if (base_ + e.time > time_ + slack) break;
         any = true;
         if (recorder_) recorder_(e);
         switch (e.kind) {
@@ -47,6 +58,11 @@ void ScriptPlayer::beginFrame() {
                 break;
             case ScriptEvent::ReleaseAll:
                 input_->releaseAll();
+                break;
+            case ScriptEvent::End:
+                runtime_->quit();
+                break;
+            case ScriptEvent::Await:
                 break;
             case ScriptEvent::KeyDown:
             case ScriptEvent::KeyUp:

@@ -25,6 +25,9 @@ class Input;
 //   axis A v     -> Input::setAxis(A, v)
 //   press #path  -> Input::requestWidgetPress("#path")
 //   release-all  -> Input::releaseAll()
+//   end          -> Runtime::quit(): this frame is the run's last
+//   await Scene  -> nothing more until a scene of that name runs; later times count from the
+//                   start of its first frame
 //   keydown, keyup, pointer, hover, focus, pad -> Input::replayEvent
 //
 // A script with frame times (a recording) is played by frame: the program runs its frames
@@ -36,6 +39,7 @@ class ScriptPlayer : public Service {
     ScriptPlayer(Runtime& runtime, InputScript script);
 
     void beginFrame() override;
+    void sceneLoaded(Scene&) override { sceneChanged_ = true; }
 
     // The widget that `jump` presses: an id path "#hud/jumpButton" or a bare widget id.
     void setJumpButton(std::string path) { jumpButton_ = std::move(path); }
@@ -57,7 +61,10 @@ class ScriptPlayer : public Service {
     std::string jumpButton_ = "jumpButton";
     double time_ = 0;
     size_t next_ = 0;
-    uint64_t frame_ = 0;  // frames begun
+    uint64_t frame_ = 0;     // frames begun
+    double base_ = 0;        // where the times of the events since the last await count from
+    double sceneStart_ = 0;  // the time the running scene's first frame began at
+    bool sceneChanged_ = false;
     std::function<void(const ScriptEvent&)> recorder_;
 };
 

@@ -6,6 +6,8 @@
 #include <tuple>
 
 #include "engine/core/ActionList.h"
+#include "engine/core/DataError.h"
+#include "engine/core/Random.h"
 #include "engine/core/Runtime.h"
 #include "engine/core/TypeBuilder.h"
 #include "tests/support/TestRuntime.h"
@@ -49,9 +51,16 @@ struct Waiter : Component {
     }
 };
 
+// Draws a number as it is created.
+struct Dice : Component {
+    static inline float last = -1;
+    void onCreate() override { last = random().value(); }
+};
+
 void registerTestTypes(Registry& r) {
     r.component<Probe>("Probe").field("label", &Probe::label).field("publishes", &Probe::publishes);
     r.component<Waiter>("Waiter");
+    r.component<Dice>("Dice");
 }
 
 struct CoreTest : ::testing::Test {
@@ -86,6 +95,29 @@ TEST_F(CoreTest, SceneReplacementDestroysOldObjectsAndClearsInstances) {
     EXPECT_EQ(Probe::instance, nullptr);
     EXPECT_EQ(journal.back(), "old:destroy");
     EXPECT_EQ(rt->scene()->name(), "Other");
+}
+
+// A scene loaded by name draws from the run's seed afresh, from its objects' creation on,
+// whatever was drawn before it; a load that fails leaves the generator as it was.
+TEST(RuntimeTest, EverySceneLoadedByNameDrawsFromTheSeedAfresh) {
+    const auto dir = std::filesystem::path(::testing::TempDir()) / "core-dice";
+    std::filesystem::create_directories(dir / "scenes");
+    std::ofstream(dir / "project.json") << R"({"layers": ["Default"]})";
+    std::ofstream(dir / "scenes/Dice.json")
+        << R"({"objects": [{"components": [{"type": "Dice"}]}]})";
+    std::ofstream(dir / "scenes/Broken.json")
+        << R"({"objects": [{"components": [{"type": "No"}]}]})";
+    test::TestRuntime rt(registerTestTypes, dir.string(), 7);
+    rt->log().setEcho(false);
+    rt->loadSceneNow("Dice");
+    const float first = Dice::last;
+    EXPECT_EQ(first, Random(7).value());
+    for (int i = 0; i < 5; ++i) rt->random().value();
+    rt->loadSceneNow("Dice");
+    EXPECT_EQ(Dice::last, first);
+    Random before = rt->random();
+    EXPECT_THROW(rt->loadSceneNow("Broken"), DataError);
+    EXPECT_EQ(rt->random().value(), before.value());
 }
 
 TEST_F(CoreTest, RoutinesWaitInScaledTimeAndFreezeAtTimeScaleZero) {

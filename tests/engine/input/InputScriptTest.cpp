@@ -65,7 +65,7 @@ TEST(InputScriptTest, BadLinesAreErrorsNamingFileAndLine) {
         {"2", "expected an event after the time"},
         {"2 jmp",
          "unknown event \"jmp\" (expected joystick, jump, key, axis, press, "
-         "release-all, keydown, keyup, pointer, hover, focus or pad)"},
+         "release-all, end, keydown, keyup, pointer, hover, focus or pad)"},
         {"2 jump now", "unexpected \"now\" after jump"},
         {"2 joystick", "joystick needs a value from -1 to 1"},
         {"2 joystick left", "joystick value must be a number, got \"left\""},
@@ -79,6 +79,9 @@ TEST(InputScriptTest, BadLinesAreErrorsNamingFileAndLine) {
         {"2 press canvas/play",
          "press needs a widget id path starting with #, got \"canvas/play\""},
         {"2 release-all now", "unexpected \"now\" after release-all"},
+        {"2 end now", "unexpected \"now\" after end"},
+        {"await", "await needs a scene name"},
+        {"await Level1 2", "unexpected \"2\" after await"},
         {"2 keyup", "keyup needs a key name"},
         {"2 keydown Flurb", "unknown key \"Flurb\""},
         {"2 pointer 0 down 1", "pointer needs an id, down, move or up, and a position"},
@@ -272,6 +275,34 @@ TEST(ScriptPlayerTest, EventsApplyOnTheFrameTheyAreDueInRealTime) {
     EXPECT_EQ(frames[18].joystick, std::nullopt);
 }
 
+// Scripts of one scene each, chained: nothing applies while another scene runs, and the times
+// after an await count from the first frame of the scene it names, as if the run began there.
+TEST(ScriptPlayerTest, AwaitHoldsUntilTheSceneRunsAndTimesCountFromItsStart) {
+    test::TestRuntime rt;
+    rt.load(R"({"objects": []})", "A");
+    Input& input = *rt->service<Input>();
+    rt->addService(std::make_unique<ScriptPlayer>(*rt, InputScript::parse("0 key J\n"
+                                                                          "await B\n"
+                                                                          "0 key Escape\n"
+                                                                          "0.05 key J\n"
+                                                                          "await B\n"
+                                                                          "0.1 end\n",
+                                                                          "chain.txt")));
+    std::string seen;
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            rt.frames(1, 1.0f / 60.0f);
+            seen += input.keyDown("Escape") ? 'E' : input.keyDown("J") ? 'J' : '.';
+            if (rt->quitRequested()) seen += '|';
+        }
+    };
+    frames(8);
+    rt->replaceScene(rt->newScene("B"));
+    // The second await finds B running: from B's start again, so the end is at its 6th frame.
+    frames(6);
+    EXPECT_EQ(seen, "J.......E.J...|");
+}
+
 TEST(ScriptPlayerTest, TheRuntimeOptionsStartTheScriptAndABadOneStopsStartUp) {
     std::string pattern = (fs::path(testing::TempDir()) / "gh_script_XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
@@ -301,8 +332,8 @@ TEST(ScriptPlayerTest, TheRuntimeOptionsStartTheScriptAndABadOneStopsStartUp) {
         } catch (const DataError& e) {
             EXPECT_EQ(std::string(e.what()), (dir / "bad.txt").string() +
                                                  ":3: unknown event \"hop\" (expected joystick, "
-                                                 "jump, key, axis, press, release-all, keydown, "
-                                                 "keyup, pointer, hover, focus or pad)");
+                                                 "jump, key, axis, press, release-all, end, "
+                                                 "keydown, keyup, pointer, hover, focus or pad)");
         }
     }
     fs::remove_all(dir);
