@@ -134,8 +134,8 @@ struct Level {
 };
 const std::vector<Level> kLevels = {
     {"level1.rec", "Level1", {"WorldMap"}, {"level2"}},
-    {"level2.rec", "Level2", {"WorldMap"}, {"level3", "hub", "level4"}},
-    {"level3.rec", "Level3", {"WorldMap"}, {}},
+    {"level2.rec", "Level2", {"WorldMap"}, {"level3", "hub"}},
+    {"level3.rec", "Level3", {"WorldMap"}, {"level4"}},
     // The village's store sells lives for stored gems.
     {"hub.rec", "Hub", {"WorldMap"}, {}, false},
     {"level4.rec", "Level4", {"WorldMap"}, {"level5"}},
