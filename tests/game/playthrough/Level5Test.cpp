@@ -52,10 +52,13 @@ fs::path scriptFile(const std::string& text) {
     return file;
 }
 
-// Level5 after a new game with four lives, a script playing from its first frame.
+// Level5 with four lives and a script playing from its first frame, with or without the double
+// jump.
 struct Level5Run : gemhop::test::LevelRun {
-    explicit Level5Run(const std::string& script) : LevelRun(scriptFile(script), false) {
+    explicit Level5Run(const std::string& script, bool doubleJump = true)
+        : LevelRun(scriptFile(script), false) {
         rt.store().setInt("Lifes", 4);
+        rt.store().setInt("DoubleJump", doubleJump ? 1 : 0);
         start("Level5");
     }
     int slabsLeft() {
@@ -75,15 +78,13 @@ struct Level5Run : gemhop::test::LevelRun {
     }
 };
 
-}  // namespace level5play
-
-using level5play::Level5Run;
-
 // The route lights the three flags in turn, crosses the bridge on top of it while it breaks
 // away behind, stomps both bees, takes no hit and beats the map's time target; the victory
 // records the level and opens the fort on the map.
-TEST(Level5, TheScriptOutrunsTheBreakingBridgeAndFinishesTheLevel) {
-    Level5Run p(level5play::route());
+void finishesTheLevel(bool doubleJump) {
+    Level5Run p(route(), doubleJump);
+    p.step();
+    ASSERT_EQ(gemhop::PlayerController::instance->enableDoubleJump, doubleJump);
     std::vector<std::string> lit;
     float lowestOnBridge = 1e9f;
     bool brokeBehind = false;
@@ -118,6 +119,19 @@ TEST(Level5, TheScriptOutrunsTheBreakingBridgeAndFinishesTheLevel) {
     EXPECT_LE(p.rt.store().getFloat("Level5_time"), level5->targetTime) << "the time badge";
     EXPECT_LT(gems, level5->totalGems) << "the hollow's gems are left for another run";
     EXPECT_FALSE(p.rt.object("bossLevel").getComponent<gemhop::MapPoint>()->isLocked);
+}
+
+}  // namespace level5play
+
+using level5play::Level5Run;
+
+// A player arrives with the double jump from Level1's winged boot, or without it having left
+// the boot behind; the route jumps only from the ground, so it plays the same either way.
+TEST(Level5, TheScriptOutrunsTheBreakingBridgeAndFinishesTheLevel) {
+    for (const bool doubleJump : {true, false}) {
+        SCOPED_TRACE(doubleJump ? "with the double jump" : "without the double jump");
+        level5play::finishesTheLevel(doubleJump);
+    }
 }
 
 // A player who stops on the bridge goes down with its slab, unhurt, into the hollow under it
