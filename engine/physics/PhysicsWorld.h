@@ -84,6 +84,9 @@ class PhysicsWorld : public SceneSystem {
     void setGravity(Vec2 g);
     uint64_t stepCount() const { return stepCount_; }
     size_t bodyCount() const { return records_.size(); }
+    // The Box2D world itself, only for measuring it beside the runtime (bench/); everything
+    // else goes through this class.
+    const b2World& box2dWorld() const { return world_; }
 
   private:
     friend class RigidBody;
