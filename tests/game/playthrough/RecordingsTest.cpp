@@ -139,6 +139,8 @@ const std::vector<Level> kLevels = {
     // The village's store sells lives for stored gems.
     {"hub.rec", "Hub", {"WorldMap"}, {}, false},
     {"level4.rec", "Level4", {"WorldMap"}, {"level5"}},
+    {"level5.rec", "Level5", {"WorldMap"}, {"bossLevel"}},
+    {"bosslevel.rec", "BossLevel", {"Ending", "WorldMap"}, {}},
 };
 
 void PrintTo(const Level& level, std::ostream* out) {
@@ -192,5 +194,34 @@ TEST_P(Recording, ItsLevelIsWonItsRecordsStoredAndTheNextPointOpens) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, Recording, ::testing::ValuesIn(kLevels),
                          [](const auto& info) { return std::string(info.param.scene); });
+
+// From the title on a fresh store: New Game, then every level in the map's order and the
+// village between them, each entered from the map and won, the ending after the fort, and
+// every point open at the end.
+TEST(WholeGameRecording, EveryLevelWonAndTheVillageVisitedFromTheTitle) {
+    const gh::InputScript script = gh::InputScript::load(recording("game.rec"));
+    ASSERT_EQ(script.scene(), "Title");
+    ASSERT_TRUE(script.storedProgress());
+    EXPECT_TRUE(script.storedProgress()->empty()) << "a fresh store";
+
+    const Seen seen = replay(recording("game.rec"));
+    ASSERT_EQ(seen.status, 0);
+    // Each level leads back to the map (the fort through the ending), where the next one is
+    // entered; every level's visit ends in its victory.
+    std::vector<std::string> scenes = {"Title"};
+    std::vector<bool> won = {false};
+    for (const Level& level : kLevels) {
+        scenes.push_back(level.scene);
+        scenes.insert(scenes.end(), level.after.begin(), level.after.end());
+        won.push_back(true);
+        won.insert(won.end(), level.after.size(), false);
+    }
+    ASSERT_EQ(seen.scenes(), scenes);
+    for (size_t i = 0; i < scenes.size(); ++i) EXPECT_EQ(seen.visits[i].won, won[i]) << scenes[i];
+    for (const Level& level : kLevels)
+        EXPECT_EQ(get<int>(seen.store, std::string(level.scene) + "_unlocked"), 1) << level.scene;
+    ASSERT_FALSE(seen.points.empty());
+    for (const auto& [id, point] : seen.points) EXPECT_FALSE(point.locked) << id;
+}
 
 }  // namespace recordings
