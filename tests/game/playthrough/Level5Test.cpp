@@ -165,3 +165,23 @@ TEST(Level5, AStopOnTheBridgeDropsThePlayerIntoTheHollowThatLeadsOn) {
     EXPECT_EQ(PlayerHealth::instance->currentHealth, PlayerHealth::instance->maxHealth);
     EXPECT_EQ(p.slabsLeft(), 0);
 }
+
+// A double jump from the ledge's far end carries the player high over the bridge's near end;
+// coming down on it further along cracks it all the same, so the bridge never stays standing.
+TEST(Level5, ADoubleJumpOverTheBridgesNearEndStillBreaksIt) {
+    Level5Run p(level5play::routeUntil(17.9) +
+                "17.95 joystick -1\n18.07 joystick 0\n"         // back along the ledge
+                "18.3  joystick 1\n18.3  jump\n18.65 jump\n");  // up, and up again near its end
+    float lowestOverEnd = 1e9f;
+    const double landed = p.runUntil(20, [&] {
+        const gh::Vec3 at = p.player().position();
+        if (at.x > 65.6f && at.x < 67.4f) lowestOverEnd = std::min(lowestOverEnd, at.y);
+        return p.onBridge() && p.grounded();
+    });
+    ASSERT_GT(landed, 0) << "the player is at " << p.player().position().x;
+    EXPECT_GT(lowestOverEnd, 12.0f) << "three tiles over the bridge as it passes its end";
+    EXPECT_GT(p.player().position().x, 70.0f);
+    EXPECT_EQ(p.slabsLeft(), 6);
+    EXPECT_GT(p.runUntil(landed + 3, [&] { return p.slabsLeft() == 0; }), 0)
+        << "the bridge breaks away after the landing";
+}
