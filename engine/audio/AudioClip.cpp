@@ -52,20 +52,31 @@ std::shared_ptr<AudioClip> AudioClip::load(const ContentRoot& content, const std
     return std::make_shared<AudioClip>(path, std::move(samples), channels, rate);
 }
 
-const std::vector<int16_t>& AudioClip::samples() const {
-    if (decoded_) return samples_;
-    decoded_ = true;
+std::unique_ptr<SoundDecoder> AudioClip::openStream() const {
     // Only what is still a regular file: a FIFO put in its place would block.
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file_, ec)) {
         problem_ = path_ + ": cannot read the audio clip (no longer a file)";
-        return samples_;
+        return nullptr;
     }
     std::string problem;
     std::unique_ptr<SoundDecoder> sound = SoundDecoder::open(file_, problem);
     if (!sound) {
         problem_ = path_ + ": cannot read the audio clip (" + problem + ")";
-    } else if (sound->channels() != channels_ || !sound->decode(samples_)) {
+        return nullptr;
+    }
+    if (sound->channels() != channels_ || sound->sampleRate() != sampleRate_) {
+        problem_ = path_ + ": cannot decode the audio clip";
+        return nullptr;
+    }
+    return sound;
+}
+
+const std::vector<int16_t>& AudioClip::samples() const {
+    if (decoded_) return samples_;
+    decoded_ = true;
+    std::unique_ptr<SoundDecoder> sound = openStream();
+    if (sound && !sound->decode(samples_)) {
         samples_.clear();
         problem_ = path_ + ": cannot decode the audio clip";
     }

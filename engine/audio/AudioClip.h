@@ -7,12 +7,14 @@
 namespace gh {
 
 class ContentRoot;
+class SoundDecoder;
 
 // A decoded sound: 16-bit interleaved samples, mono or stereo. Loaded once per scene from a
 // content path ("audio/sfx_10_jump.wav"); WAV, OGG and whatever else the build's SoundDecoder
 // reads. Short clips (sound effects) decode when they load, so a broken one is a load error; long
-// ones (music) only read their header then, and decode when a device first asks for their
-// samples: a headless run never does.
+// ones (music) only read their header then: a device plays them from their file as they sound
+// (streams()), and anyone who asks for samples() has them decoded whole; a headless run does
+// neither.
 class AudioClip {
   public:
     // What a sound device made of the samples (an OpenAL buffer); freed with the clip.
@@ -35,6 +37,11 @@ class AudioClip {
     bool decoded() const { return decoded_; }
     // Why decoding on first use failed, or empty.
     const std::string& problem() const { return problem_; }
+    // Not decoded yet: a device plays it through openStream() rather than samples().
+    bool streams() const { return !decoded_; }
+    // A reader at the clip's first frame; null, with problem() set, when the file cannot be
+    // read any more.
+    std::unique_ptr<SoundDecoder> openStream() const;
     int channels() const { return channels_; }
     int sampleRate() const { return sampleRate_; }
     int64_t frames() const { return frames_; }

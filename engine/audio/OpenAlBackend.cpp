@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/SoundDecoder.h"
 
 namespace gh {
 
@@ -79,6 +80,22 @@ std::unique_ptr<OpenAlBackend::Device> makeDevice(ALCdevice* d, const ALCint* at
 
 }  // namespace
 
+// A clip played from its file: buffers queued on the voice's source, refilled as they are
+// played. At the clip's end a looping one reads on from its start, so the seam is the same as
+// that of one looping buffer.
+struct OpenAlBackend::Stream {
+    std::unique_ptr<SoundDecoder> decoder;
+    ALenum format = AL_FORMAT_MONO16;
+    int channels = 1;
+    int sampleRate = 0;
+    int64_t chunkFrames = 0;
+    bool loop = false;
+    bool ended = false;           // everything to play is queued
+    std::vector<ALuint> buffers;  // all of them, queued or not
+    std::vector<ALuint> free;     // not queued
+    std::vector<int16_t> chunk;
+};
+
 OpenAlBackend::OpenAlBackend(std::shared_ptr<Device> device) : device_(std::move(device)) {}
 
 std::unique_ptr<OpenAlBackend> OpenAlBackend::open(std::string* error) {
@@ -124,7 +141,38 @@ OpenAlBackend::~OpenAlBackend() {
     device_->makeCurrent();
     for (auto& [id, src] : sources_) {
         alSourceStop(src);
+        alSourcei(src, AL_BUFFER, 0);
         alDeleteSources(1, &src);
+    }
+    for (auto& [id, stream] : streams_)
+        alDeleteBuffers(static_cast<ALsizei>(stream->buffers.size()), stream->buffers.data());
+}
+
+void OpenAlBackend::endStream(VoiceId v, unsigned src) {
+    auto it = streams_.find(v);
+    if (it == streams_.end()) return;
+    // A stopped source lets go of its whole queue; only then can the buffers go.
+    alSourceStop(src);
+    alSourcei(src, AL_BUFFER, 0);
+    alDeleteBuffers(static_cast<ALsizei>(it->second->buffers.size()), it->second->buffers.data());
+    streams_.erase(it);
+}
+
+void OpenAlBackend::fill(Stream& s, unsigned src, int most) {
+    while (most-- > 0 && !s.ended && !s.free.empty()) {
+        int64_t got = s.decoder->read(s.chunk.data(), s.chunkFrames);
+        if (got == 0 && s.loop && s.decoder->rewind())
+            got = s.decoder->read(s.chunk.data(), s.chunkFrames);
+        if (got <= 0) {
+            // The end, or a file that cannot be read on: what is queued plays out.
+            s.ended = true;
+            break;
+        }
+        const ALuint b = s.free.back();
+        s.free.pop_back();
+        alBufferData(b, s.format, s.chunk.data(),
+                     static_cast<ALsizei>(got * s.channels * sizeof(int16_t)), s.sampleRate);
+        alSourceQueueBuffers(src, 1, &b);
     }
 }
 
@@ -151,6 +199,7 @@ void OpenAlBackend::destroyVoice(VoiceId v) {
     ALuint src = source(v);
     if (!src) return;
     device_->makeCurrent();
+    endStream(v, src);
     alSourceStop(src);
     alSourcei(src, AL_BUFFER, 0);
     alDeleteSources(1, &src);
@@ -162,19 +211,40 @@ void OpenAlBackend::play(VoiceId v, const AudioClip& clip, const VoiceSettings& 
     ALuint src = source(v);
     if (!src) return;
     device_->makeCurrent();
+    endStream(v, src);
     alSourceStop(src);
     alSourcei(src, AL_BUFFER, 0);
     std::erase(heldByPause_, src);
     if (clip.frames() == 0) return;
-    auto* buffer = dynamic_cast<const AlBuffer*>(clip.deviceBuffer());
-    if (!buffer || buffer->device() != device_.get()) {
-        clip.setDeviceBuffer(std::make_unique<AlBuffer>(device_, clip));
-        buffer = static_cast<const AlBuffer*>(clip.deviceBuffer());
+    if (clip.streams()) {
+        auto stream = std::make_unique<Stream>();
+        stream->decoder = clip.openStream();
+        if (!stream->decoder) return;  // silence; the clip names the problem
+        stream->channels = clip.channels();
+        stream->format = clip.channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
+        stream->sampleRate = clip.sampleRate();
+        stream->chunkFrames =
+            std::max<int64_t>(1, static_cast<int64_t>(kStreamBufferSeconds * clip.sampleRate()));
+        stream->chunk.resize(static_cast<size_t>(stream->chunkFrames) * stream->channels);
+        stream->loop = s.loop;
+        stream->buffers.resize(kStreamBuffers);
+        alGenBuffers(kStreamBuffers, stream->buffers.data());
+        stream->free = stream->buffers;
+        // Enough to start on; advance() queues the rest over the next frames.
+        fill(*stream, src, 3);
+        streams_[v] = std::move(stream);
+        alSourcei(src, AL_LOOPING, AL_FALSE);  // the stream loops itself
+    } else {
+        auto* buffer = dynamic_cast<const AlBuffer*>(clip.deviceBuffer());
+        if (!buffer || buffer->device() != device_.get()) {
+            clip.setDeviceBuffer(std::make_unique<AlBuffer>(device_, clip));
+            buffer = static_cast<const AlBuffer*>(clip.deviceBuffer());
+        }
+        alSourcei(src, AL_BUFFER, static_cast<ALint>(buffer->id()));
+        alSourcei(src, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
     }
-    alSourcei(src, AL_BUFFER, static_cast<ALint>(buffer->id()));
     alSourcef(src, AL_GAIN, s.volume);
     alSourcef(src, AL_PITCH, s.pitch);
-    alSourcei(src, AL_LOOPING, s.loop ? AL_TRUE : AL_FALSE);
     alSourcePlay(src);
     if (paused_ && !device_->pause) {
         alSourcePause(src);
@@ -186,6 +256,7 @@ void OpenAlBackend::stop(VoiceId v) {
     ALuint src = source(v);
     if (!src) return;
     device_->makeCurrent();
+    endStream(v, src);
     alSourceStop(src);
     std::erase(heldByPause_, src);
 }
@@ -194,6 +265,9 @@ bool OpenAlBackend::isPlaying(VoiceId v) const {
     ALuint src = source(v);
     if (!src) return false;
     device_->makeCurrent();
+    // A stream that ran dry before its end (the game stalled) goes on at the next advance().
+    auto stream = streams_.find(v);
+    if (stream != streams_.end() && !stream->second->ended) return true;
     ALint state = AL_STOPPED;
     alGetSourcei(src, AL_SOURCE_STATE, &state);
     return state == AL_PLAYING || (state == AL_PAUSED && paused_);
@@ -214,9 +288,42 @@ void OpenAlBackend::setPitch(VoiceId v, float pitch) {
 }
 
 void OpenAlBackend::setLoop(VoiceId v, bool loop) {
-    if (ALuint src = source(v)) {
-        device_->makeCurrent();
+    ALuint src = source(v);
+    if (!src) return;
+    device_->makeCurrent();
+    auto it = streams_.find(v);
+    if (it == streams_.end()) {
         alSourcei(src, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        return;
+    }
+    Stream& s = *it->second;
+    s.loop = loop;
+    // Its end already queued and still sounding: the start follows it after all.
+    ALint state = AL_STOPPED;
+    alGetSourcei(src, AL_SOURCE_STATE, &state);
+    if (loop && s.ended && (state == AL_PLAYING || state == AL_PAUSED) && s.decoder->rewind())
+        s.ended = false;
+}
+
+void OpenAlBackend::advance(double /*seconds*/) {
+    if (streams_.empty()) return;
+    device_->makeCurrent();
+    for (auto& [v, stream] : streams_) {
+        const ALuint src = source(v);
+        Stream& s = *stream;
+        ALint done = 0;
+        alGetSourcei(src, AL_BUFFERS_PROCESSED, &done);
+        for (; done > 0; --done) {
+            ALuint b = 0;
+            alSourceUnqueueBuffers(src, 1, &b);
+            s.free.push_back(b);
+        }
+        // A few pieces a frame at most: the decoding is spread over frames.
+        fill(s, src, 2);
+        ALint state = AL_STOPPED, queued = 0;
+        alGetSourcei(src, AL_SOURCE_STATE, &state);
+        alGetSourcei(src, AL_BUFFERS_QUEUED, &queued);
+        if (state == AL_STOPPED && queued > 0 && !paused_) alSourcePlay(src);
     }
 }
 

@@ -20,10 +20,16 @@ class SndfileDecoder : public SoundDecoder {
     int sampleRate() const override { return sampleRate_; }
     int64_t frames() const override { return frames_; }
     bool decode(std::vector<int16_t>& out) override;
+    int64_t read(int16_t* out, int64_t frames) override;
+    // Opens the file again: a fresh start decodes what the first one did, where a seek in a
+    // compressed stream might not land on the same sample.
+    bool rewind() override;
 
   private:
     SndfileDecoder() = default;
-    void* file_ = nullptr;  // SNDFILE*; kept out of the header
+    std::string path_;
+    void* file_ = nullptr;       // SNDFILE*; kept out of the header
+    std::vector<float> floats_;  // read() converts through these
     int format_ = 0;
     int channels_ = 0;
     int sampleRate_ = 0;

@@ -21,6 +21,19 @@ class SoundDecoder {
     virtual int64_t frames() const = 0;
     // Every sample from the start; false when the file cannot be decoded.
     virtual bool decode(std::vector<int16_t>& out) = 0;
+
+    // Piece by piece, for sounds played as they decode (music): up to `frames` frames from
+    // where the last read ended into `out` (room for frames * channels() samples); the count
+    // read, 0 at the end, -1 when the file cannot be decoded. The same samples as decode().
+    // This one decodes everything at the first read; readers that can do better override it.
+    virtual int64_t read(int16_t* out, int64_t frames);
+    // Back to the first frame, for the next read; false when that cannot be done.
+    virtual bool rewind();
+
+  private:
+    std::vector<int16_t> whole_;
+    bool decodedWhole_ = false;
+    size_t readAt_ = 0;
 };
 
 }  // namespace gh
