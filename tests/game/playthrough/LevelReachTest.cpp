@@ -304,8 +304,10 @@ INSTANTIATE_TEST_SUITE_P(Levels, LevelReachEach,
                          ::testing::Values("Level1", "Level2", "Level3", "Level5"));
 
 // A fall into any gap of the ground ends in a kill zone, below every floor, rather than in an
-// endless drop.
-TEST_P(LevelReachEach, EveryPitHasAKillZoneBelowIt) {
+// endless drop; this needs no model of the jump, so it covers the levels the reach check cannot.
+class LevelPits : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LevelPits, EveryPitHasAKillZoneBelowIt) {
     Level l(GetParam());
     std::vector<std::pair<Vec2, Vec2>> zones;  // lower-left, upper-right
     for (const SceneObject* o : withComponent(l.rt.scene(), "KillPlayer")) {
@@ -329,3 +331,7 @@ TEST_P(LevelReachEach, EveryPitHasAKillZoneBelowIt) {
     }
     EXPECT_GT(pits, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, LevelPits,
+                         ::testing::Values("Level1", "Level2", "Level3", "Level4", "Level5",
+                                           "BossLevel"));
