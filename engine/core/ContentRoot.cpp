@@ -20,10 +20,13 @@ fs::path ContentRoot::resolve(const std::string& contentPath) const {
     fs::path full = dir_ / norm;
     // Where links cannot be followed (a loop, a name too long), reading fails the same way.
     std::error_code rootEc, fullEc;
-    fs::path canonRoot = fs::weakly_canonical(dir_, rootEc);
+    if (canonicalDir_.empty()) {
+        fs::path canonRoot = fs::weakly_canonical(dir_, rootEc);
+        if (!rootEc) canonicalDir_ = std::move(canonRoot);
+    }
     fs::path canonFull = fs::weakly_canonical(full, fullEc);
     if (!rootEc && !fullEc) {
-        auto rel = canonFull.lexically_relative(canonRoot);
+        auto rel = canonFull.lexically_relative(canonicalDir_);
         if (rel.empty() || *rel.begin() == "..")
             throw DataError("content path \"" + contentPath + "\" leaves the content folder");
     }

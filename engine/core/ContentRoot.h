@@ -29,6 +29,9 @@ class ContentRoot {
 
   private:
     std::filesystem::path dir_;
+    // The folder with its own links resolved, found at the first resolve: the folder is fixed
+    // for a run, and every content path would otherwise walk its links again.
+    mutable std::filesystem::path canonicalDir_;
 };
 
 }  // namespace gh
