@@ -180,7 +180,10 @@ void Animator::show() {
     if (!bind()) return;
     const Sprite* frame = currentFrame();
     if (!frame) return;
-    if (auto* renderer = object().getComponent<SpriteRenderer>()) renderer->setSprite(frame);
+    // Components stay on their object for its whole life, so the renderer found once is the
+    // one to use until then.
+    if (!renderer_) renderer_ = object().getComponent<SpriteRenderer>();
+    if (renderer_) renderer_->setSprite(frame);
 }
 
 }  // namespace gh

@@ -10,6 +10,7 @@
 namespace gh {
 
 class Registry;
+class SpriteRenderer;
 struct Sprite;
 
 // Plays the state machine of an AnimatorController on its object: keeps the parameters,
@@ -65,6 +66,7 @@ class Animator : public Component {
     int state_ = -1;
     double stateTime_ = 0;
     std::set<std::string> warned_;
+    SpriteRenderer* renderer_ = nullptr;  // the object's first, once found
 };
 
 }  // namespace gh

@@ -327,7 +327,7 @@ void Scene::destroyNow(SceneObject& root) {
     }
     if (root.parent_) std::erase(root.parent_->children_, &root);
     root.parent_ = nullptr;
-    root.transformChanged();
+    root.transformChanged(true);
     std::unordered_set<const Component*> gone;
     std::unordered_set<const SceneObject*> goneObjects(subtree.begin(), subtree.end());
     for (SceneObject* o : subtree)

@@ -73,11 +73,13 @@ void SceneObject::setLayer(int layer) {
     ++scene_->changeCount_;
 }
 
-void SceneObject::transformChanged() {
-    ++scene_->changeCount_;
-    walkSubtree(this, scene_->walkScratch_, [](SceneObject* o) {
+void SceneObject::transformChanged(bool scale) {
+    const uint64_t now = ++scene_->changeCount_;
+    localChangedAt_ = now;
+    walkSubtree(this, scene_->walkScratch_, [now, scale](SceneObject* o) {
         o->worldValid_ = false;
         ++o->transformVersion_;
+        if (scale) o->scaleChangedAt_ = now;
         return true;
     });
 }
@@ -152,7 +154,7 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     ++scene_->structureCount_;
-    transformChanged();
+    transformChanged(true);
     if (keepWorld) {
         setPosition(worldPos);
         setRotation(worldRot);

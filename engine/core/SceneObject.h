@@ -47,15 +47,15 @@ class SceneObject {
     Vec3 localScale() const { return localScale_; }
     void setLocalPosition(Vec3 p) {
         localPosition_ = p;
-        transformChanged();
+        transformChanged(false);
     }
     void setLocalRotation(Vec3 eulerDeg) {
         localRotation_ = eulerDeg;
-        transformChanged();
+        transformChanged(false);
     }
     void setLocalScale(Vec3 s) {
         localScale_ = s;
-        transformChanged();
+        transformChanged(true);
     }
     Affine localToWorld() const;
     Vec3 position() const;
@@ -71,6 +71,12 @@ class SceneObject {
     // local transform, or its parent): whoever mirrors the transform compares it with the
     // value it last saw instead of recomputing.
     uint64_t transformVersion() const { return transformVersion_; }
+    // The scene's change count (Scene::changeCount) when this object's own local transform or
+    // parent last changed, and when its world scale last may have (its own or an ancestor's
+    // scale, or a parent): a value worked out from part of the chain, such as a collider's
+    // place under its body, stays good while these stay at or below the count it was taken at.
+    uint64_t localChangedAt() const { return localChangedAt_; }
+    uint64_t scaleChangedAt() const { return scaleChangedAt_; }
 
     SceneObject* parent() const { return parent_; }
     const std::vector<SceneObject*>& children() const { return children_; }
@@ -101,8 +107,9 @@ class SceneObject {
 
   private:
     friend class Scene;
-    // Marks the world transforms of this subtree stale.
-    void transformChanged();
+    // Marks the world transforms of this subtree stale after a change of this object's own
+    // transform or parent (`scale`: one that may change the subtree's world scale).
+    void transformChanged(bool scale);
     // Recomputes the active-in-hierarchy flags of this subtree from the parent's.
     void refreshActiveInHierarchy();
     void ensureWorld() const;
@@ -117,6 +124,7 @@ class SceneObject {
     Vec3 localRotation_;
     Vec3 localScale_{1, 1, 1};
     uint64_t transformVersion_ = 1;
+    uint64_t localChangedAt_ = 0, scaleChangedAt_ = 0;
     // The world transform through the chain, computed on first use after a change.
     mutable bool worldValid_ = false;
     mutable Affine toWorld_;

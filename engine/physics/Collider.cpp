@@ -131,6 +131,14 @@ Collider::ShapeKey Collider::keyOn(const SceneObject& body) const {
     return key;
 }
 
+bool Collider::keyMayHaveChanged(const SceneObject& body, uint64_t since) const {
+    const SceneObject& o = object();
+    if (o.scaleChangedAt() > since) return true;
+    for (const SceneObject* p = &o; p && p != &body; p = p->parent())
+        if (p->localChangedAt() > since) return true;
+    return false;
+}
+
 Collider::Placed Collider::place(const ColliderShape& shape, const ShapeKey& key) {
     const float rad = key.angleDeg * kDegToRad, cs = std::cos(rad), sn = std::sin(rad);
     const Vec2 c{shape.center.x * key.scale.x, shape.center.y * key.scale.y};

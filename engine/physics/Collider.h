@@ -91,6 +91,10 @@ class Collider : public Component {
     // The key of its shapes on the body of `body` (its own object or one above it); the layer
     // is left to the caller.
     ShapeKey keyOn(const SceneObject& body) const;
+    // Whether what keyOn(body) reads may have changed after the scene's change count
+    // `since`: the local transforms from its object up to the body's, and its world scale.
+    // A body moving or turning leaves the key of every collider on it as it was.
+    bool keyMayHaveChanged(const SceneObject& body, uint64_t since) const;
     // One shape as a body holds it, placed by its key.
     static Placed place(const ColliderShape& shape, const ShapeKey& key);
 
@@ -104,6 +108,7 @@ class Collider : public Component {
     std::vector<b2Fixture*> fixtures_;
     ShapeKey key_;
     uint64_t keyVersion_ = 0;  // its object's transform version when key_ was last checked
+    uint64_t keyStamp_ = 0;    // the scene's change count then
     SceneObject* parentSeen_ = nullptr;  // the object's parent when attached
     int layer_ = 0;
     uint64_t serial_ = 0;

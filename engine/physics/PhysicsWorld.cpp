@@ -196,11 +196,12 @@ void PhysicsWorld::syncBeforeStep() {
             b->SetTransform(b2Vec2(pose.position.x, pose.position.y), pose.angleDeg * kDegToRad);
             rec.lastPosition = pose.position;
             rec.lastAngleDeg = pose.angleDeg;
-            if (b->GetType() == b2_dynamicBody) {
+            if (b->GetType() != b2_staticBody) {
+                // Awake, a kinematic body meets what sleeps where it arrives: Box2D updates
+                // its contacts and wakes a body it starts to touch.
                 b->SetAwake(true);
             } else {
-                // Bodies asleep where a static or kinematic one arrives would not notice it.
-                if (b->GetType() == b2_kinematicBody) b->SetAwake(true);
+                // Bodies asleep where a static one arrives would not notice it.
                 for (Collider* c : rec.colliders) wakeAround(c->fixtures_);
             }
         }
@@ -210,13 +211,18 @@ void PhysicsWorld::syncBeforeStep() {
                 continue;
             }
             // Scale, layer or the place under the body changed: rebuild its shapes. The key
-            // is worked out only when the transform or the layer may have changed.
+            // is worked out only when the layer or what it is made of may have changed, not
+            // when only the body moved.
             const SceneObject& o = c->object();
             if (o.transformVersion() == c->keyVersion_ && layerKey(o) == c->key_.layer) continue;
-            if (!(shapeKey(*c, rec) == c->key_))
-                rebuildCollider(*c);
-            else
-                c->keyVersion_ = o.transformVersion();
+            if (layerKey(o) != c->key_.layer || c->keyMayHaveChanged(*rec.object, c->keyStamp_)) {
+                if (!(shapeKey(*c, rec) == c->key_)) {
+                    rebuildCollider(*c);
+                    continue;
+                }
+                c->keyStamp_ = scene_.changeCount();
+            }
+            c->keyVersion_ = o.transformVersion();
         }
     }
     // Reparented colliders may belong to another body now.
@@ -596,6 +602,7 @@ void PhysicsWorld::buildFixtures(Collider& c) {
     const Collider::ShapeKey key = shapeKey(c, rec);
     c.key_ = key;
     c.keyVersion_ = c.object().transformVersion();
+    c.keyStamp_ = scene_.changeCount();
     c.layer_ = key.layer;
 
     shapeScratch_.clear();

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "engine/core/Runtime.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -431,6 +434,105 @@ TEST_F(PhysicsTest, ChangesInAStillWorldReachTheBodies) {
     EXPECT_NEAR(obj("crate").position().x, -3, 1e-4);
     rt->frames(60);
     EXPECT_NEAR(obj("crate").position().y, 0.5, 0.05) << "fell back onto the floor";
+}
+
+// A body moving every step leaves its colliders' shapes as they were; a change of anything
+// between the body and a collider (or of a scale above) still reaches them at the next step.
+TEST_F(PhysicsTest, ShapesUnderAMovingBodyFollowChangesBelowAndScalesAbove) {
+    using Change = std::function<void(SceneObject&)>;
+    struct Case {
+        const char* what;
+        const char* path;  // the object changed
+        Change change;
+        float radius;  // the tip's radius afterwards
+    };
+    const std::vector<Case> cases = {
+        {"tip moved", "rig/cart/arm/tip",
+         [](SceneObject& o) {
+             o.setLocalPosition({0, 1, 0});
+         },
+         0.25f},
+        {"arm turned", "rig/cart/arm",
+         [](SceneObject& o) {
+             o.setLocalRotation({0, 0, 90});
+         },
+         0.25f},
+        {"arm moved", "rig/cart/arm",
+         [](SceneObject& o) {
+             o.setLocalPosition({-2, 0, 0});
+         },
+         0.25f},
+        {"cart scaled", "rig/cart",
+         [](SceneObject& o) {
+             o.setLocalScale({2, 2, 1});
+         },
+         0.5f},
+        {"rig scaled", "rig",
+         [](SceneObject& o) {
+             o.setLocalScale({3, 3, 1});
+         },
+         0.75f},
+        {"tip re-parented", "rig/cart/arm/tip",
+         [](SceneObject& o) { o.setParent(o.parent()->parent(), false); }, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        load(R"(
+          { "id": "rig", "children": [ { "id": "cart", "position": [0, 50, 0], "components": [
+              { "type": "RigidBody", "fixedRotation": true }, { "type": "BoxCollider" } ],
+            "children": [ { "id": "arm", "position": [2, 0, 0], "children": [
+              { "id": "tip", "position": [1, 0, 0], "layer": "Enemy", "components": [
+                  { "type": "CircleCollider", "radius": 0.25 } ] } ] } ] } ] })");
+        const Collider* tip = obj("rig/cart/arm/tip").getComponent<Collider>();
+        rt->frames(10);  // falling: the cart's pose changes every step
+        c.change(obj(c.path));
+        rt->frames(3);
+        const Vec3 at = tip->object().position();
+        EXPECT_EQ(world().overlapCircle({at.x, at.y}, 0.01f, mask({kEnemy})), tip);
+        EXPECT_EQ(world().overlapCircle({at.x + c.radius - 0.05f, at.y}, 0.01f, mask({kEnemy})),
+                  tip);
+        EXPECT_EQ(world().overlapCircle({at.x + c.radius + 0.05f, at.y}, 0.01f, mask({kEnemy})),
+                  nullptr);
+        rt->frames(3);
+        const Vec3 later = tip->object().position();
+        EXPECT_LT(later.y, at.y) << "still falling";
+        EXPECT_EQ(world().overlapCircle({later.x, later.y}, 0.01f, mask({kEnemy})), tip);
+    }
+}
+
+// Box2D leaves a body asleep until something touches it; whatever is moved onto it directly
+// wakes it or meets it all the same.
+TEST_F(PhysicsTest, ABodyAsleepMeetsWhatIsMovedOntoIt) {
+    struct Case {
+        const char* arriving;  // the components of the object moved onto the crate
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {R"({ "type": "BoxCollider" })", "crate collisionEnter post"},
+        {R"({ "type": "RigidBody", "bodyType": "kinematic" }, { "type": "BoxCollider" })",
+         "crate collisionEnter post"},
+        {R"({ "type": "RigidBody", "bodyType": "kinematic" },
+            { "type": "BoxCollider", "isTrigger": true })",
+         "crate triggerEnter post"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arriving);
+        load(std::string(R"(
+          { "id": "floor", "layer": "Ground", "position": [0, -0.5, 0], "components": [
+              { "type": "BoxCollider", "size": [20, 1] } ] },
+          { "id": "crate", "position": [0, 0.5, 0], "components": [
+              { "type": "RigidBody" }, { "type": "BoxCollider" }, { "type": "EventRecorder" } ] },
+          { "id": "post", "position": [6, 5, 0], "components": [ )") +
+             c.arriving + " ] }");
+        rt->frames(120);  // the crate falls asleep
+        events();
+        for (int i = 0; i < 10; ++i) {
+            obj("post").setPosition({0.6f - 0.02f * i, 1.3f, 0});
+            rt->frames(1);
+        }
+        const Events seen = events();
+        EXPECT_NE(std::find(seen.begin(), seen.end(), c.expected), seen.end());
+    }
 }
 
 TEST_F(PhysicsTest, ShapesThePhysicsCannotTakeAreRefusedAtLoad) {
