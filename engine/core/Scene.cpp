@@ -306,7 +306,20 @@ void Scene::endOfFrame() {
     }
 }
 
+void Scene::releaseDetaching(SceneObject& o) {
+    for (size_t i = 0; i < o.children_.size();) {
+        SceneObject* child = o.children_[i];
+        if (child->detachOnParentDestroy && !child->destroyQueued_) {
+            child->setParent(nullptr);  // leaves children_, so the same index is the next one
+        } else {
+            releaseDetaching(*child);
+            ++i;
+        }
+    }
+}
+
 void Scene::destroyNow(SceneObject& root) {
+    if (!tearingDown_) releaseDetaching(root);
     std::vector<SceneObject*> subtree;
     collectSubtree(root, subtree);
     for (SceneObject* o : subtree) o->destroyQueued_ = true;

@@ -105,6 +105,8 @@ class Scene {
     void forgetComponents(const std::unordered_set<const Component*>& gone);
     void insertRoutineComponent(Component& c);
     void destroyNow(SceneObject& o);
+    // Moves the objects below o that ask to outlive their parent to the top level.
+    void releaseDetaching(SceneObject& o);
     void collectSubtree(SceneObject& o, std::vector<SceneObject*>& out);
     void notifyActive(Component& c);
     void runCreate(Component& c);

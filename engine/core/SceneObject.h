@@ -25,6 +25,9 @@ class SceneObject {
 
     std::string name;
     std::string tag = "Untagged";
+    // Carried by its parent but not destroyed with it: when an ancestor is destroyed, this
+    // object (with its own children) moves to the top level first, keeping its world place.
+    bool detachOnParentDestroy = false;
 
     // The id names this object among its siblings; the id path from the top level names it
     // in the scene ("player/stompBox").

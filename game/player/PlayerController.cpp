@@ -124,7 +124,10 @@ void PlayerController::Bounce(float speed) {
 }
 
 void PlayerController::onCollisionEnter(const gh::Contact& c) {
-    if (c.otherTag == "Platform" && c.other) object().setParent(c.other);
+    if (c.otherTag != "Platform" || !c.other) return;
+    // It rides the platform as its child, and stays behind when the platform is destroyed.
+    object().detachOnParentDestroy = true;
+    object().setParent(c.other);
 }
 
 void PlayerController::onCollisionLeave(const gh::Contact& c) {

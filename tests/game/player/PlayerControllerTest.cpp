@@ -6,6 +6,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/core/DataManager.h"
+#include "game/mechanisms/Destroy.h"
 #include "game/player/PlayerController.h"
 #include "tests/support/game/GameTestRuntime.h"
 
@@ -230,4 +231,42 @@ TEST_F(PlayerTest, IdleNotificationFiresEveryIdleTimeWithoutInput) {
     joystick(0.3f);
     rt.frames(600, kDt);
     EXPECT_EQ(idles, 2) << "input keeps resetting the timer";
+}
+
+// The player rides a Platform-tagged body as its child; when the platform (or what carries
+// it) is destroyed under it, the player stays where it was and falls to the floor.
+TEST(PlayerRiding, ThePlayerOutlivesAPlatformDestroyedUnderIt) {
+    for (const char* destroyed : {"lift/platform", "lift"}) {
+        SCOPED_TRACE(destroyed);
+        std::string scene = kScene;
+        const std::string floor = R"({"id": "floor")";
+        scene.replace(scene.find(floor), 0, R"(
+          {"id": "lift", "children": [{"id": "platform", "tag": "Platform", "layer": "Ground",
+            "position": [3, 3], "components": [{"type": "RigidBody", "bodyType": "kinematic"},
+            {"type": "BoxCollider", "size": [4, 1]}, {"type": "Destroy"}]}]},)");
+        const std::string start = R"("position": [0, 0.5])";
+        scene.replace(scene.find(start), start.size(), R"("position": [3, 4])");
+        gemhop::test::GameTestRuntime rt;
+        DataManager::SetEnableDoubleJump(false);
+        rt.load(scene);
+        Ref<SceneObject> player(&rt.object("player"));
+        rt.frames(20, kDt);
+        ASSERT_EQ(player->parent(), &rt.object("lift/platform"));
+        rt.object("lift").setPosition({2, 0, 0});  // carries the rider along
+        rt.frames(1, kDt);
+        const Vec3 before = player->position();
+        EXPECT_NEAR(before.x, 5, 1e-3);
+
+        rt.object(destroyed).getComponentInChildren<gemhop::Destroy>()->Execute();
+        rt.frames(1, kDt);
+        ASSERT_TRUE(player) << "destroyed with its platform";
+        EXPECT_EQ(player->parent(), nullptr);
+        EXPECT_EQ(player->idPath(), "player");
+        EXPECT_NEAR(player->position().x, before.x, 1e-3);
+        EXPECT_NEAR(player->position().y, before.y, 0.1);
+        EXPECT_EQ(PlayerController::instance, player->getComponent<PlayerController>());
+        rt.frames(60, kDt);
+        EXPECT_TRUE(PlayerController::instance->isGrounded());
+        EXPECT_NEAR(player->position().y, 0.5, 0.05) << "landed on the floor";
+    }
 }
