@@ -68,7 +68,7 @@ TEST(WorldMapContent, PointsOpenAndEarnBadgesAsTheLevelsAreCompleted) {
          "level1",
          {"level1/timeBadge"}},
         {"then Level2 with every gem but slowly",
-         {{"Level1", 12, 40}, {"Level2", 30, 80}},
+         {{"Level1", 12, 40}, {"Level2", 39, 80}},
          true,
          true,
          "level2",

@@ -57,8 +57,9 @@ TEST(MapRoad, EachLevelOpensTheNextInOneChainFromTheFirst) {
     EXPECT_EQ(road.size(), points.size()) << "a level is opened by none on the road";
 }
 
-// A gem badge asks for no more gems than its level holds, and every level has a time to beat.
-TEST(MapRoad, EveryBadgeTargetFitsItsLevel) {
+// The map's "In Level" count is the number of gems the level holds, and every level has a time
+// to beat.
+TEST(MapRoad, EveryPointCountsItsLevelsGemsAndHasATimeToBeat) {
     gemhop::test::GameTestRuntime rt;
     const std::map<std::string, Point> points = levelPoints(rt);
     ASSERT_GE(points.size(), 6u);
@@ -68,8 +69,7 @@ TEST(MapRoad, EveryBadgeTargetFitsItsLevel) {
         int gems = 0;
         for (const gemhop::Pickup* pickup : rt.scene().findAll<gemhop::Pickup>(true))
             gems += pickup->isGem ? 1 : 0;
-        EXPECT_GT(point.totalGems, 0);
-        EXPECT_LE(point.totalGems, gems);
+        EXPECT_EQ(point.totalGems, gems);
         EXPECT_GT(point.targetTime, 0);
     }
 }
