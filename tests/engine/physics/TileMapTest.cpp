@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/ActionList.h"
@@ -67,6 +68,35 @@ class TileMapTest : public ::testing::Test {
             SCOPED_TRACE(c.name);
             try {
                 loadMap(c.map);
+                ADD_FAILURE() << "loaded";
+            } catch (const DataError& e) {
+                EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos)
+                    << e.what() << "\n  expected: " << c.fragment;
+            }
+        }
+    }
+    // A map of `rows` with the object layer "Things" holding `objects`.
+    static std::string thingsMap(const std::vector<std::string>& rows, const std::string& objects) {
+        std::string m = mapFromRows(rows);
+        m.insert(m.rfind(']'),
+                 R"(, { "type": "objectgroup", "name": "Things", "objects": )" + objects + " }");
+        return m;
+    }
+    // Map objects each case puts on maps/things.tmj refuse the scene drawing that map, with a
+    // message holding the case's fragment.
+    struct ObjectsCase {
+        std::string objects, fragment;
+    };
+    void expectObjectsRefused(const std::function<void(Registry&)>& types,
+                              const std::vector<std::string>& rows,
+                              const std::vector<ObjectsCase>& cases) {
+        for (const ObjectsCase& c : cases) {
+            SCOPED_TRACE(c.objects);
+            content.write("maps/things.tmj", thingsMap(rows, c.objects));
+            try {
+                TestRuntime bad(types, content.dir());
+                bad.load(R"({"objects": [ { "id": "ground", "components": [
+                    { "type": "Tilemap", "map": "maps/things.tmj" } ] } ]})");
                 ADD_FAILURE() << "loaded";
             } catch (const DataError& e) {
                 EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos)
@@ -290,12 +320,7 @@ TEST_F(TileMapTest, TypedMapObjectsArePlacedFromTheirTemplates) {
     content.write(
         "templates/things/box.json",
         R"({ "id": "box", "components": [ { "type": "BoxCollider", "size": [1, 1] } ] })");
-    auto mapWith = [](const std::string& objects) {
-        std::string m = mapFromRows({"##"});
-        m.insert(m.rfind(']'),
-                 R"(, { "type": "objectgroup", "name": "Things", "objects": )" + objects + " }");
-        return m;
-    };
+    auto mapWith = [](const std::string& objects) { return thingsMap({"##"}, objects); };
     content.write("maps/things.tmj", mapWith(R"([
         { "id": 1, "name": "crate", "type": "things/box", "x": 16, "y": 8, "width": 16,
           "height": 16, "properties": [ { "name": "BoxCollider.size", "value": [2, 3] } ] },
@@ -311,10 +336,7 @@ TEST_F(TileMapTest, TypedMapObjectsArePlacedFromTheirTemplates) {
     EXPECT_EQ(rt.scene().findByPath("plain"), nullptr) << "an object without a type stays data";
     EXPECT_EQ(rt.scene().findByPath("crate"), &crate);
 
-    struct Case {
-        std::string objects, fragment;
-    };
-    const std::vector<Case> cases = {
+    const std::vector<ObjectsCase> cases = {
         {R"([ { "id": 4, "name": "b", "type": "things/box",
                 "properties": [ { "name": "BoxCollider.size", "value": true } ] } ])",
          "maps/things.tmj: layer \"Things\", object 4 \"b\": object 'b', component BoxCollider, "
@@ -324,19 +346,7 @@ TEST_F(TileMapTest, TypedMapObjectsArePlacedFromTheirTemplates) {
         {R"([ { "id": 6, "type": "things/box", "properties": [ { "name": "size", "value": 1 } ] } ])",
          "layer \"Things\", object 6: property \"size\": expected Component.field"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.objects);
-        content.write("maps/things.tmj", mapWith(c.objects));
-        try {
-            TestRuntime bad(registerTestTypes, content.dir());
-            bad.load(R"({"objects": [ { "id": "ground", "components": [
-                { "type": "Tilemap", "map": "maps/things.tmj" } ] } ]})");
-            ADD_FAILURE() << "loaded";
-        } catch (const DataError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos)
-                << e.what() << "\n  expected: " << c.fragment;
-        }
-    }
+    expectObjectsRefused(registerTestTypes, {"##"}, cases);
 }
 
 // A mover of the tests: the points it visits and what it calls on arriving.
@@ -361,12 +371,7 @@ TEST_F(TileMapTest, MapObjectsPlaceChildrenListsAndSizedBoxes) {
     content.write("templates/things/pacer.json", R"({ "id": "pacer", "children": [
         { "id": "left", "position": [-1, 0] }, { "id": "right", "position": [1, 0] },
         { "id": "inner", "components": [ { "type": "BoxCollider", "size": [1, 1] } ] } ] })");
-    auto mapWith = [](const std::string& objects) {
-        std::string m = mapFromRows({"####"});
-        m.insert(m.rfind(']'),
-                 R"(, { "type": "objectgroup", "name": "Things", "objects": )" + objects + " }");
-        return m;
-    };
+    auto mapWith = [](const std::string& objects) { return thingsMap({"####"}, objects); };
     auto text = [](const char* name, const std::string& value) {
         return std::string(R"({ "name": ")") + name + R"(", "type": "string", "value": )" +
                nlohmann::json(value).dump() + " }";
@@ -413,11 +418,8 @@ TEST_F(TileMapTest, MapObjectsPlaceChildrenListsAndSizedBoxes) {
         EXPECT_EQ(rt.scene().findByPath("note"), nullptr) << "an object with nothing to place";
     }
 
-    struct Case {
-        std::string objects, fragment;
-    };
     const std::string pacer = R"({ "id": 1, "name": "pacer", "type": "things/pacer" })";
-    const std::vector<Case> cases = {
+    const std::vector<ObjectsCase> cases = {
         {R"([ { "id": 7, "name": "ghost/left" } ])",
          "maps/things.tmj: layer \"Things\", object 7 \"ghost/left\": names a child of 'ghost', "
          "which this map does not place"},
@@ -439,19 +441,7 @@ TEST_F(TileMapTest, MapObjectsPlaceChildrenListsAndSizedBoxes) {
              " ] } ]",
          "object 4 \"p\": property \"a//MapRoute.stops\": expected child/Component.field"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.objects);
-        content.write("maps/things.tmj", mapWith(c.objects));
-        try {
-            TestRuntime bad(registerMapRoute, content.dir());
-            bad.load(R"({"objects": [ { "id": "ground", "components": [
-                { "type": "Tilemap", "map": "maps/things.tmj" } ] } ]})");
-            ADD_FAILURE() << "loaded";
-        } catch (const DataError& e) {
-            EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos)
-                << e.what() << "\n  expected: " << c.fragment;
-        }
-    }
+    expectObjectsRefused(registerMapRoute, {"####"}, cases);
 }
 
 TEST_F(TileMapTest, SceneErrorsNameTheObjectFieldAndMap) {

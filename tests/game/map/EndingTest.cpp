@@ -18,13 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-fs::path endingScript(const std::string& text) {
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::path file = fs::path(::testing::TempDir()) / ("ending-" + test + ".input");
-    std::ofstream(file) << text;
-    return file;
-}
-
 const std::string& text(gemhop::test::LevelRun& run, const std::string& path) {
     return run.rt.object(path).getComponent<gh::Text>()->text;
 }
@@ -66,8 +59,9 @@ TEST(Ending, ContinueByTouchKeysOrControllerGoesBackToTheMapOnceThePanelIsIn) {
         const bool pad = w.press.rfind("pad", 0) == 0;
         const std::string release = pad ? "pad 0 0 0 0" : "release-all";
         gemhop::test::LevelRun p(
-            endingScript("0.3 " + w.press + "\n0.35 " + release + "\n1.5 " + w.press + "\n1.55 " +
-                         release + "\n1.7 " + w.press + "\n1.75 " + release + "\n"),
+            gemhop::test::writeTestScript(
+                "ending", "0.3 " + w.press + "\n0.35 " + release + "\n1.5 " + w.press + "\n1.55 " +
+                              release + "\n1.7 " + w.press + "\n1.75 " + release + "\n"),
             false);
         p.rt.store().setInt("Gems", 123);
         p.start("Ending");

@@ -18,6 +18,7 @@
 #include "game/core/PauseMenu.h"
 #include "game/player/PlayerController.h"
 #include "tests/support/game/GameTestRuntime.h"
+#include "tests/support/game/LevelRun.h"
 
 using namespace gh;
 using gemhop::PauseMenu;
@@ -28,12 +29,8 @@ namespace {
 
 constexpr float kDt = 1.0f / 60;
 
-// Writes the script beside the other temporary files, named after the running test.
 fs::path writeScript(const std::string& text) {
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::path file = fs::path(::testing::TempDir()) / ("level1-" + test + ".input");
-    std::ofstream(file) << text;
-    return file;
+    return gemhop::test::writeTestScript("level1", text);
 }
 
 // Level1 opens with Bramble's welcome, which holds the player until its four pages are pressed
@@ -47,16 +44,7 @@ std::string afterWelcome(const std::string& script) {
     std::ostringstream out;
     for (double t : {0.35, 0.45, 0.55, 0.65})
         out << t << " press #canvas/welcome/frame/nextFrame/next\n";
-    std::istringstream in(script);
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        double t = 0;
-        std::string rest;
-        if (!(words >> t)) continue;
-        std::getline(words, rest);
-        out << t + kWelcomeTime << rest << "\n";
-    }
-    return out.str();
+    return out.str() + gemhop::test::scriptPart(script, 0, 1e9, kWelcomeTime);
 }
 
 // Level1 loaded from the built content with the script playing once the welcome has closed.

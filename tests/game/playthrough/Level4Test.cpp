@@ -29,25 +29,14 @@ namespace level4play {
 
 constexpr float kL4Dt = 1.0f / 60;
 
-std::filesystem::path level4Script(const std::string& text) {
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::path file =
-        std::filesystem::path(::testing::TempDir()) / ("level4-" + test + ".input");
-    std::ofstream(file) << text;
-    return file;
-}
-
 std::string level4Route() {
-    std::ifstream in(std::filesystem::path(GEMHOP_BUILT_CONTENT) / "scripts/level4.txt");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return gemhop::test::readBuiltScript("level4.txt");
 }
 
 // Level4 after a new game (the switch flag set or not), with a script from its first frame.
 struct Level4Run : gemhop::test::LevelRun {
     Level4Run(const std::string& script, bool switchStored)
-        : LevelRun(level4Script(script), false) {
+        : LevelRun(gemhop::test::writeTestScript("level4", script), false) {
         if (switchStored) rt.store().setInt("Level4_switch", 1);
         start("Level4");
     }

@@ -27,36 +27,19 @@ namespace fs = std::filesystem;
 namespace level5play {
 
 std::string route() {
-    std::ifstream in(fs::path(GEMHOP_BUILT_CONTENT) / "scripts/level5.txt");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return gemhop::test::readBuiltScript("level5.txt");
 }
 
 // The route's events before `until` seconds.
 std::string routeUntil(double until) {
-    std::istringstream in(route());
-    std::string out;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        double t = 0;
-        if (!line.empty() && line[0] != '#' && (words >> t) && t < until) out += line + "\n";
-    }
-    return out;
-}
-
-fs::path scriptFile(const std::string& text) {
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::path file = fs::path(::testing::TempDir()) / ("level5-" + test + ".input");
-    std::ofstream(file) << text;
-    return file;
+    return gemhop::test::scriptPart(route(), 0, until);
 }
 
 // Level5 with four lives and a script playing from its first frame, with or without the double
 // jump.
 struct Level5Run : gemhop::test::LevelRun {
     explicit Level5Run(const std::string& script, bool doubleJump = true)
-        : LevelRun(scriptFile(script), false) {
+        : LevelRun(gemhop::test::writeTestScript("level5", script), false) {
         rt.store().setInt("Lifes", 4);
         rt.store().setInt("DoubleJump", doubleJump ? 1 : 0);
         start("Level5");

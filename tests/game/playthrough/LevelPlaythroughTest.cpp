@@ -48,39 +48,15 @@ std::string at(double seconds, const std::string& event) {
 }
 
 std::string readScript(const std::string& name) {
-    std::ifstream in(fs::path(GEMHOP_BUILT_CONTENT) / "scripts" / name);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return gemhop::test::readBuiltScript(name);
 }
 
-// The events of a script from `from` up to (not including) `until` seconds, moved later by
-// `shift`.
-std::string scriptPart(const std::string& text, double from, double until, double shift = 0) {
-    std::istringstream in(text);
-    std::ostringstream out;
-    for (std::string line; std::getline(in, line);) {
-        std::istringstream words(line);
-        double t = 0;
-        if (line.empty() || line[0] == '#' || !(words >> t) || t < from || t >= until) continue;
-        std::string rest;
-        std::getline(words, rest);
-        out << t + shift << rest << "\n";
-    }
-    return out.str();
-}
-
-fs::path writeScript(const std::string& text) {
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    fs::path file = fs::path(::testing::TempDir()) / ("playthrough-" + test + ".input");
-    std::ofstream(file) << text;
-    return file;
-}
+using gemhop::test::scriptPart;
 
 // A level of the built content after a new game, with a script playing from its first frame.
 struct Play : gemhop::test::LevelRun {
     Play(const std::string& level, const std::string& script, int lives = 4)
-        : LevelRun(writeScript(script)) {
+        : LevelRun(gemhop::test::writeTestScript("playthrough", script)) {
         rt.store().setInt("Lifes", lives);
         start(level);
     }

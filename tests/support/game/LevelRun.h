@@ -1,5 +1,6 @@
 #pragma once
 #include <filesystem>
+#include <string>
 
 #include "engine/core/SceneObject.h"
 #include "game/player/PlayerController.h"
@@ -38,5 +39,12 @@ struct LevelRun {
     }
     gh::SceneObject& player() { return PlayerController::instance->object(); }
 };
+
+// Input scripts for the runs: one of the built content's (content/scripts/<name>), the events of
+// a script from `from` up to (not including) `until` seconds moved later by `shift`, and a
+// script written beside the other temporary files, named `<prefix>-<running test>.input`.
+std::string readBuiltScript(const std::string& name);
+std::string scriptPart(const std::string& text, double from, double until, double shift = 0);
+std::filesystem::path writeTestScript(const std::string& prefix, const std::string& text);
 
 }  // namespace gemhop::test
