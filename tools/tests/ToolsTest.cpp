@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,6 +86,13 @@ Sound loadWav(const fs::path& path) {
     return s;
 }
 
+struct BadSource {
+    const char* file;
+    const char* text;
+    int line;
+    const char* message;
+};
+
 class ToolsTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -102,14 +110,10 @@ class ToolsTest : public ::testing::Test {
         return p;
     }
 
-    fs::path dir;
-};
+    void expectAllRejected(const std::string& tool, std::span<const BadSource> cases,
+                           const std::string& outSuffix = "");
 
-struct BadSource {
-    const char* file;
-    const char* text;
-    int line;
-    const char* message;
+    fs::path dir;
 };
 
 void expectRejected(const std::string& tool, const fs::path& source, const fs::path& out,
@@ -121,6 +125,17 @@ void expectRejected(const std::string& tool, const fs::path& source, const fs::p
     EXPECT_NE(r.output.find(where), std::string::npos)
         << "expected " << where << " in " << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+}
+
+// Each case's source, written to the test's folder, is refused naming its file and line, and
+// the tool writes nothing.
+void ToolsTest::expectAllRejected(const std::string& tool, std::span<const BadSource> cases,
+                                  const std::string& outSuffix) {
+    for (const BadSource& c : cases) {
+        fs::path out = dir / "out" / (std::string(c.file) + outSuffix);
+        expectRejected(tool, write(c.file, c.text), out, c);
+        EXPECT_FALSE(fs::exists(out)) << c.file << ": a rejected source must write nothing";
+    }
 }
 
 TEST_F(ToolsTest, ArtgenRejectsBadSourcesNamingFileAndLine) {
@@ -146,11 +161,7 @@ TEST_F(ToolsTest, ArtgenRejectsBadSourcesNamingFileAndLine) {
          "'a_1' is already defined"},
         {"empty.art", "# nothing here\n", 0, "defines no sprites or tiles"},
     };
-    for (const BadSource& c : cases) {
-        fs::path out = dir / "out" / c.file;
-        expectRejected(GEMHOP_ARTGEN, write(c.file, c.text), out, c);
-        EXPECT_FALSE(fs::exists(out)) << c.file << ": a rejected source must write nothing";
-    }
+    expectAllRejected(GEMHOP_ARTGEN, cases);
     BadSource missing{"missing.art", "", 0, "cannot read the file"};
     expectRejected(GEMHOP_ARTGEN, dir / "missing.art", dir / "out", missing);
 }
@@ -369,11 +380,7 @@ TEST_F(ToolsTest, ArtgenRejectsThemesThatChangeTheirBase) {
         {"layout.art", "theme base.art\ntileset 2x2 columns 2\n", 2, "keeps its base's layout"},
         {"themed.art", "theme nested.art\n", 1, "nested.art is a theme itself"},
     };
-    for (const BadSource& c : cases) {
-        fs::path out = dir / "out" / c.file;
-        expectRejected(GEMHOP_ARTGEN, write(c.file, c.text), out, c);
-        EXPECT_FALSE(fs::exists(out)) << c.file << ": a rejected source must write nothing";
-    }
+    expectAllRejected(GEMHOP_ARTGEN, cases);
 }
 
 TEST_F(ToolsTest, SfxgenRejectsBadSourcesNamingFileAndLine) {
@@ -403,11 +410,7 @@ TEST_F(ToolsTest, SfxgenRejectsBadSourcesNamingFileAndLine) {
         {"named.score", "tempo 90\nformat ogg\nvoice a square\na: C4 1\n", 2,
          "writes a .ogg file, not 'named.score.wav'"},
     };
-    for (const BadSource& c : cases) {
-        fs::path out = dir / "out" / (std::string(c.file) + ".wav");
-        expectRejected(GEMHOP_SFXGEN, write(c.file, c.text), out, c);
-        EXPECT_FALSE(fs::exists(out)) << c.file << ": a rejected source must write nothing";
-    }
+    expectAllRejected(GEMHOP_SFXGEN, cases, ".wav");
 }
 
 TEST_F(ToolsTest, SfxgenRendersLayeredEffectReproducibly) {
