@@ -185,10 +185,10 @@ void PhysicsWorld::syncBeforeStep() {
     for (size_t i = 0; i < records_.size(); ++i) {
         BodyRecord& rec = *records_[i];
         // Nothing to compare while the transform is as it was when last seen.
-        const Pose pose = rec.object->transformVersion() == rec.seenVersion
-                              ? Pose{rec.lastPosition, rec.lastAngleDeg}
-                              : worldPose(*rec.object);
-        rec.seenVersion = rec.object->transformVersion();
+        const uint64_t version = rec.object->transformVersion();
+        const Pose pose = version == rec.seenVersion ? Pose{rec.lastPosition, rec.lastAngleDeg}
+                                                     : worldPose(*rec.object);
+        rec.seenVersion = version;
         if (pose.position != rec.lastPosition || pose.angleDeg != rec.lastAngleDeg) {
             // Moved directly since the last step: the transform wins. SetTransform keeps the
             // velocity of a dynamic body.
@@ -205,6 +205,14 @@ void PhysicsWorld::syncBeforeStep() {
                 for (Collider* c : rec.colliders) wakeAround(c->fixtures_);
             }
         }
+        // Colliders all on the body's own object, whose transform (parent included) and layer
+        // are as they were when they were last looked at: nothing of theirs to look at.
+        const int layer = layerKey(*rec.object);
+        if (rec.foreignColliders == 0 && version == rec.collidersSeenVersion &&
+            layer == rec.collidersSeenLayer)
+            continue;
+        rec.collidersSeenVersion = version;
+        rec.collidersSeenLayer = layer;
         for (Collider* c : rec.colliders) {
             if (c->object().parent() != c->parentSeen_) {
                 reattach_.push_back(c);
@@ -547,11 +555,13 @@ void PhysicsWorld::linkCollider(Collider& c, BodyRecord& owner) {
     c.owner_ = &owner;
     c.parentSeen_ = c.object().parent();
     owner.colliders.push_back(&c);
+    if (&c.object() != owner.object) ++owner.foreignColliders;
 }
 
 void PhysicsWorld::unlinkCollider(Collider& c) {
     if (!c.owner_) return;
     std::erase(c.owner_->colliders, &c);
+    if (&c.object() != c.owner_->object) --c.owner_->foreignColliders;
     c.owner_ = nullptr;
 }
 

@@ -31,6 +31,10 @@ struct BodyRecord {
     float lastAngleDeg = 0;
     Vec2 stepFrom;             // interpolating bodies: where the body was when the last step began
     uint64_t seenVersion = 0;  // the object's transform version when last* were taken
+    int foreignColliders = 0;  // colliders on objects below this one
+    // The object's transform version and layer when its colliders were last looked at.
+    uint64_t collidersSeenVersion = 0;
+    int collidersSeenLayer = -1;
     bool dying = false;
 };
 

@@ -436,6 +436,27 @@ TEST_F(PhysicsTest, ChangesInAStillWorldReachTheBodies) {
     EXPECT_NEAR(obj("crate").position().y, 0.5, 0.05) << "fell back onto the floor";
 }
 
+// Shapes of what stands still (a collider on its own, a body at rest, one that interpolates)
+// follow a scale set on their object.
+TEST_F(PhysicsTest, ScalingWhatStandsStillGrowsItsShapes) {
+    for (const char* body :
+         {"", R"({ "type": "RigidBody" },)", R"({ "type": "RigidBody", "interpolate": true },)"}) {
+        SCOPED_TRACE(body);
+        load(std::string(R"(
+          { "id": "floor", "layer": "Ground", "position": [0, -0.5, 0], "components": [
+              { "type": "BoxCollider", "size": [20, 1] } ] },
+          { "id": "thing", "layer": "Enemy", "position": [0, 0.5, 0], "components": [ )") +
+             body + R"( { "type": "BoxCollider" } ] })");
+        rt->frames(120);  // at rest, asleep
+        const Collider* box = obj("thing").getComponent<Collider>();
+        const Vec3 at = obj("thing").position();
+        EXPECT_EQ(world().overlapCircle({at.x + 0.8f, at.y}, 0.01f, mask({kEnemy})), nullptr);
+        obj("thing").setLocalScale({2, 1, 1});
+        rt->frames(2);
+        EXPECT_EQ(world().overlapCircle({at.x + 0.8f, at.y}, 0.01f, mask({kEnemy})), box);
+    }
+}
+
 // A body moving every step leaves its colliders' shapes as they were; a change of anything
 // between the body and a collider (or of a scale above) still reaches them at the next step.
 TEST_F(PhysicsTest, ShapesUnderAMovingBodyFollowChangesBelowAndScalesAbove) {
