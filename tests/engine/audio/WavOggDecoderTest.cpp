@@ -120,3 +120,41 @@ TEST(WavOggDecoder, DamagedFilesAreNamedProblemsAndCutOnesPlayWhatTheyHave) {
 
 }  // namespace
 }  // namespace gh
+
+namespace gh {
+namespace {
+
+// Read piece by piece (as music streams) both readers give what decoding whole gives, and a
+// rewind starts again at the first frame.
+TEST(SoundDecoderPieces, ReadingInPiecesGivesTheWholeDecodeAndRewindStartsOver) {
+    Scratch s;
+    writeTone(s.dir / "s16.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 2, 8000, 5003);
+    writeTone(s.dir / "mono.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1, 8000, 9001);
+    for (const char* name : {"s16.wav", "mono.ogg"})
+        for (bool browser : {false, true}) {
+            SCOPED_TRACE(std::string(name) + (browser ? " built-in" : " libsndfile"));
+            const std::string file = (s.dir / name).string();
+            std::string why;
+            auto open = [&]() -> std::unique_ptr<SoundDecoder> {
+                if (browser) return WavOggDecoder::open(file, why);
+                return SndfileDecoder::open(file, why);
+            };
+            std::vector<int16_t> whole;
+            ASSERT_TRUE(open()->decode(whole));
+            auto d = open();
+            const int ch = d->channels();
+            std::vector<int16_t> pieces, piece(1000 * ch);
+            for (int round = 0; round < 2; ++round) {
+                pieces.clear();
+                int64_t got = 0;
+                while ((got = d->read(piece.data(), 1000)) > 0)
+                    pieces.insert(pieces.end(), piece.begin(), piece.begin() + got * ch);
+                EXPECT_EQ(got, 0);
+                EXPECT_EQ(pieces, whole) << "round " << round;
+                ASSERT_TRUE(d->rewind());
+            }
+        }
+}
+
+}  // namespace
+}  // namespace gh
