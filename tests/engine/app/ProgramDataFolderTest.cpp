@@ -9,21 +9,15 @@
 
 #include "engine/app/Program.h"
 #include "engine/store/DataFolderLock.h"
+#include "tests/support/ProgramFolder.h"
 
 using namespace gh;
 namespace fs = std::filesystem;
 
 // Two games on one data folder: the second stops at start-up with a message naming the folder.
 TEST(ProgramDataFolder, ASecondGameOnTheSameFolderExitsWithOne) {
-    const fs::path root = fs::path(::testing::TempDir()) / "program-folder-lock";
-    fs::remove_all(root);
-    fs::create_directories(root / "content/scenes");
-    std::ofstream(root / "content/project.json") << R"({"firstScene": "Start"})";
-    std::ofstream(root / "content/scenes/Start.json") << R"({"objects": []})";
-    ProgramOptions options;
-    options.content = root / "content";
-    options.dataDir = root / "data";
-    options.headless = true;
+    const gh::test::ProgramFolder folder("program-folder");
+    ProgramOptions options = folder.options();
     options.frames = 2;
 
     int ready[2], hold[2];
@@ -58,5 +52,4 @@ TEST(ProgramDataFolder, ASecondGameOnTheSameFolderExitsWithOne) {
     EXPECT_EQ(runProgram(options, {}), 0);  // the folder is free once the first game ends
     close(ready[0]);
     close(hold[0]);
-    fs::remove_all(root);
 }

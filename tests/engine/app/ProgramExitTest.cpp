@@ -15,15 +15,12 @@
 
 #include "engine/app/Program.h"
 #include "engine/store/SettingsStore.h"
+#include "tests/support/ProgramFolder.h"
 
 using namespace gh;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string exitTestName() {
-    return ::testing::UnitTest::GetInstance()->current_test_info()->name();
-}
 
 struct Child {
     int status = -1;  // as waitpid reports it
@@ -58,22 +55,8 @@ Child inChild(const std::function<int(int readyFd)>& run,
     return child;
 }
 
-struct Content {
-    fs::path dir = fs::path(::testing::TempDir()) / ("program-exit-" + exitTestName());
-    Content() {
-        fs::remove_all(dir);
-        fs::create_directories(dir / "content/scenes");
-        std::ofstream(dir / "content/project.json") << R"({"firstScene": "Start"})";
-        std::ofstream(dir / "content/scenes/Start.json") << R"({"objects": [{"id": "a"}]})";
-    }
-    ~Content() { fs::remove_all(dir); }
-    ProgramOptions options(bool headless) const {
-        ProgramOptions o;
-        o.content = dir / "content";
-        o.dataDir = dir / "data";
-        o.headless = headless;
-        return o;
-    }
+struct Content : gh::test::ProgramFolder {
+    Content() : ProgramFolder("program-exit", R"([{"id": "a"}])") {}
 };
 
 }  // namespace

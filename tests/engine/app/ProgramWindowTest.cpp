@@ -12,6 +12,7 @@
 #include "engine/core/Log.h"
 #include "engine/store/DataFolderLock.h"
 #include "engine/store/SettingsStore.h"
+#include "tests/support/ProgramFolder.h"
 
 using namespace gh;
 namespace fs = std::filesystem;
@@ -20,17 +21,8 @@ namespace {
 
 using Keys = std::map<std::string, int>;
 
-struct Folder {
-    fs::path dir = fs::path(::testing::TempDir()) /
-                   ("program-window-" +
-                    std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    Folder() {
-        fs::remove_all(dir);
-        fs::create_directories(dir / "content/scenes");
-        std::ofstream(dir / "content/project.json") << R"({"firstScene": "Start"})";
-        std::ofstream(dir / "content/scenes/Start.json") << R"({"objects": []})";
-    }
-    ~Folder() { fs::remove_all(dir); }
+struct Folder : gh::test::ProgramFolder {
+    Folder() : ProgramFolder("program-window") {}
     // Replaces the settings with `keys`, or reads them all; the lock is only held meanwhile.
     void write(const Keys& keys) const {
         Log log;
@@ -53,9 +45,7 @@ struct Folder {
 
 TEST(ProgramWindow, OpensAsItWasLeftAndANewGameKeepsIt) {
     Folder f;
-    ProgramOptions o;
-    o.content = f.dir / "content";
-    o.dataDir = f.dir / "data";
+    ProgramOptions o = f.options(false);
     o.frames = 2;
     GameHooks newGame;  // as the title screen's new game does it
     newGame.storeOpened = [](Runtime&, SettingsStore& store) {

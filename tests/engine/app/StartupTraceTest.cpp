@@ -7,6 +7,7 @@
 
 #include "engine/app/Program.h"
 #include "engine/app/StartupTrace.h"
+#include "tests/support/ProgramFolder.h"
 
 using namespace gh;
 namespace fs = std::filesystem;
@@ -49,15 +50,8 @@ TEST(StartupTrace, MeasuresFromLaunchOnlyForARecentTime) {
 
 // The program prints the line once, after its first frame, and nothing without the variable.
 TEST(StartupTrace, TheProgramPrintsItsPhasesOnceAfterTheFirstFrame) {
-    const fs::path root = fs::path(::testing::TempDir()) / "startup-trace";
-    fs::remove_all(root);
-    fs::create_directories(root / "content/scenes");
-    std::ofstream(root / "content/project.json") << R"({"firstScene": "Start"})";
-    std::ofstream(root / "content/scenes/Start.json") << R"({"objects": []})";
-    ProgramOptions o;
-    o.content = root / "content";
-    o.dataDir = root / "data";
-    o.headless = true;
+    const gh::test::ProgramFolder folder("startup-trace");
+    ProgramOptions o = folder.options();
     o.frames = 3;
 
     ::testing::internal::CaptureStderr();
@@ -80,5 +74,4 @@ TEST(StartupTrace, TheProgramPrintsItsPhasesOnceAfterTheFirstFrame) {
         EXPECT_NE(next, std::string::npos) << phase << " in " << err;
         last = next;
     }
-    fs::remove_all(root);
 }
