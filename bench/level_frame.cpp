@@ -19,9 +19,10 @@
 // Stress is Level1's map laid five times end to end with 200 walkers, 100 flyers, 300 gems and
 // 40 hearts placed on it from the shipped templates; a few of each stand in view of the player
 // at the start, the rest off screen. It is written to a copy of the built content in the
-// temporary folder.
+// temporary folder, removed at the end.
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -80,7 +81,8 @@ constexpr int kWalkers = 200, kFlyers = 100, kGems = 300, kHearts = 40;
 
 const fs::path& stressContent() {
     static const fs::path dir = [] {
-        const fs::path d = fs::temp_directory_path() / "gemhop-bench-frame";
+        const fs::path d =
+            fs::temp_directory_path() / ("gemhop-bench-frame-" + std::to_string(::getpid()));
         fs::remove_all(d);
         fs::copy(GEMHOP_BUILT_CONTENT, d, fs::copy_options::recursive);
         return d;
@@ -455,5 +457,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    fs::remove_all(stressContent());
     return 0;
 }
