@@ -308,12 +308,20 @@ void RenderService::checkVsync() {
 }
 
 void RenderService::pace() {
-    // Without vsync, hold the frame rate near the display's usual 60 Hz instead of drawing as
-    // fast as the processor allows.
-    const Uint64 now = SDL_GetTicks64();
-    if (nextFrameAt_ > now) SDL_Delay(static_cast<Uint32>(nextFrameAt_ - now));
-    const Uint64 after = SDL_GetTicks64();
-    nextFrameAt_ = (nextFrameAt_ > after ? nextFrameAt_ : after) + kFrameMs;
+    // Without vsync, hold the frame rate at the display's own instead of drawing as fast as the
+    // processor allows. The schedule is kept in the high-resolution counter, so the whole
+    // milliseconds SDL_Delay sleeps average out to the display's period rather than to 16 ms.
+    const Uint64 freq = SDL_GetPerformanceFrequency();
+    SDL_DisplayMode mode{};
+    const int hz = window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0
+                       ? mode.refresh_rate
+                       : 60;
+    const Uint64 period = freq / static_cast<Uint64>(hz);
+    const Uint64 now = SDL_GetPerformanceCounter();
+    if (nextFrameAt_ > now) SDL_Delay(static_cast<Uint32>((nextFrameAt_ - now) * 1000 / freq));
+    const Uint64 after = SDL_GetPerformanceCounter();
+    // A frame that ran long starts a new schedule rather than rushing to catch up.
+    nextFrameAt_ = (nextFrameAt_ + period > after ? nextFrameAt_ : after) + period;
 }
 
 void RenderService::draw(Scene& scene) {

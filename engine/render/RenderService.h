@@ -138,7 +138,7 @@ class RenderService final : public Service {
     bool drawHeadless_ = false;
     bool drewLastFrame_ = false;
     bool vsync_ = false;
-    uint64_t nextFrameAt_ = 0;    // ticks (ms) when an unsynchronised window may present again
+    uint64_t nextFrameAt_ = 0;    // performance counter when an unsynchronised window presents next
     uint64_t countingSince_ = 0;  // ticks (ms) since when presents are counted against vsync
     int presentsCounted_ = 0;
     SDL_Window* window_ = nullptr;
