@@ -301,6 +301,13 @@ class TileMapParser {
                 };
                 o.positionPixels = {offset.x + coord("x"), offset.y + coord("y")};
                 o.sizePixels = {coord("width"), coord("height")};
+                // Placed by its top-left corner and unturned: what Tiled turns, or anchors at
+                // its bottom (a tile object), would land somewhere else than it is drawn.
+                if (coord("rotation") != 0)
+                    obj.key("rotation").fail("a placed object cannot be turned on the map");
+                if (obj.find("gid"))
+                    obj.key("gid").fail(
+                        "a tile object cannot be placed: draw a rectangle or a point");
                 if (auto props = obj.find("properties")) {
                     props->array();
                     for (size_t k = 0; k < props->size(); ++k) {

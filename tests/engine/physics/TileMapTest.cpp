@@ -309,6 +309,10 @@ TEST_F(TileMapTest, BadObjectsNameTheMapTheLayerAndTheObject) {
          "layer \"Things\", object 2, properties, property \"a\": is set twice"},
         {"position too far", objects(R"([ { "id": 5, "x": 1e30 } ])"),
          "layer \"Things\", object 5, x"},
+        {"turned", objects(R"([ { "id": 3, "name": "lift", "rotation": 90 } ])"),
+         "layer \"Things\", object 3 \"lift\", rotation: a placed object cannot be turned"},
+        {"tile object", objects(R"([ { "id": 4, "gid": 1, "width": 16, "height": 16 } ])"),
+         "layer \"Things\", object 4, gid: a tile object cannot be placed"},
     };
     expectRefused(cases);
 }
