@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sndfile.h>
 #include <stdlib.h>
 
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/core/ContentRoot.h"
 #include "engine/input/Input.h"
+#include "tests/engine/audio/SoundFiles.h"
 #include "tests/support/TestRuntime.h"
 
 namespace gh {
@@ -27,18 +27,9 @@ constexpr float kDt = 1.0f / 60.0f;
 // Writes a sound file with libsndfile: `frames` frames of a square wave of `amplitude`.
 void writeSound(const fs::path& file, int format, int channels, int rate, int frames,
                 float amplitude = 0.5f) {
-    fs::create_directories(file.parent_path());
-    SF_INFO info{};
-    info.channels = channels;
-    info.samplerate = rate;
-    info.format = format;
-    SNDFILE* sf = sf_open(file.string().c_str(), SFM_WRITE, &info);
-    ASSERT_NE(sf, nullptr) << sf_strerror(nullptr);
-    std::vector<float> data(static_cast<size_t>(frames) * channels);
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = (i / channels / 8) % 2 ? amplitude : -amplitude;
-    sf_writef_float(sf, data.data(), frames);
-    sf_close(sf);
+    test::writeSoundFile(file, format, channels, rate, frames, [&](size_t i, int) {
+        return (i / channels / 8) % 2 ? amplitude : -amplitude;
+    });
 }
 
 // A content folder with a 0.1 s clip ("audio/beep.wav", 800 frames at 8 kHz) and a 1 s one.

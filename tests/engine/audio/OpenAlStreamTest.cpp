@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <cmath>
 #include <filesystem>
@@ -8,6 +7,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/OpenAlBackend.h"
 #include "engine/core/ContentRoot.h"
+#include "tests/engine/audio/SoundFiles.h"
 
 namespace gh {
 namespace {
@@ -20,22 +20,11 @@ constexpr int kFrames = kRate * 6 + 123;
 
 // A tune rather than a square wave: a seam, a gap or a repeated piece all show in it.
 void writeTune(const fs::path& file, int format, int channels) {
-    fs::create_directories(file.parent_path());
-    SF_INFO info{};
-    info.channels = channels;
-    info.samplerate = kRate;
-    info.format = format;
-    SNDFILE* sf = sf_open(file.string().c_str(), SFM_WRITE, &info);
-    ASSERT_NE(sf, nullptr) << sf_strerror(nullptr);
-    std::vector<float> data(static_cast<size_t>(kFrames) * channels);
-    for (int i = 0; i < kFrames; ++i)
-        for (int c = 0; c < channels; ++c) {
-            const double t = static_cast<double>(i) / kRate;
-            data[static_cast<size_t>(i) * channels + c] = static_cast<float>(
-                0.4 * std::sin(2 * M_PI * (220 + 110 * c + 40 * t) * t) * (1 - t / 7));
-        }
-    sf_writef_float(sf, data.data(), kFrames);
-    sf_close(sf);
+    test::writeSoundFile(file, format, channels, kRate, kFrames, [&](size_t i, int c) {
+        const double t = static_cast<double>(i / static_cast<size_t>(channels)) / kRate;
+        return static_cast<float>(0.4 * std::sin(2 * M_PI * (220 + 110 * c + 40 * t) * t) *
+                                  (1 - t / 7));
+    });
 }
 
 struct Heard {

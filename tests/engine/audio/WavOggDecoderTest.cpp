@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <sndfile.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -9,6 +8,7 @@
 
 #include "engine/audio/SndfileDecoder.h"
 #include "engine/audio/WavOggDecoder.h"
+#include "tests/engine/audio/SoundFiles.h"
 
 namespace gh {
 namespace {
@@ -23,17 +23,10 @@ struct Scratch {
 
 // A rising and falling tone, so every sample differs and an off-by-one shows.
 void writeTone(const fs::path& file, int format, int channels, int rate, int frames) {
-    SF_INFO info{};
-    info.channels = channels;
-    info.samplerate = rate;
-    info.format = format;
-    SNDFILE* sf = sf_open(file.string().c_str(), SFM_WRITE, &info);
-    ASSERT_NE(sf, nullptr) << sf_strerror(nullptr);
-    std::vector<float> data(static_cast<size_t>(frames) * channels);
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = 0.6f * std::sin(0.05f * i + (i % channels)) * (1.0f - 0.8f * i / data.size());
-    sf_writef_float(sf, data.data(), frames);
-    sf_close(sf);
+    const size_t samples = static_cast<size_t>(frames) * channels;
+    test::writeSoundFile(file, format, channels, rate, frames, [&](size_t i, int c) {
+        return 0.6f * std::sin(0.05f * i + c) * (1.0f - 0.8f * i / samples);
+    });
 }
 
 // The browser's reader decodes what the desktop's does, sample for sample (Vorbis within
