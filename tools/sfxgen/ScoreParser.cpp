@@ -20,6 +20,8 @@ std::string beats(int64_t ticks) {
 
 // Longer than any piece of game music; stops a typo in a repeat count from filling memory.
 constexpr int64_t kMaxTicks = 3600 * kTicksPerBeat;
+// The beats' cap alone still lets a slow tempo ask for hours of samples.
+constexpr double kMaxSeconds = 600;
 
 bool validName(std::string_view name) {
     if (name.empty()) return false;
@@ -124,6 +126,13 @@ Score ScoreParser::parse() {
         }
     }
     _score.length = (longest + bar - 1) / bar * bar;
+    const double seconds = static_cast<double>(_score.length) / kTicksPerBeat * 60 / _score.tempo;
+    if (seconds > kMaxSeconds) {
+        std::ostringstream says;
+        says << "lasts " << seconds << " seconds at tempo " << _score.tempo << "; at most "
+             << kMaxSeconds;
+        _source.fail(_cursors[longestVoice].lastLine, says.str());
+    }
     return std::move(_score);
 }
 

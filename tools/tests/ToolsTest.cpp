@@ -409,6 +409,8 @@ TEST_F(ToolsTest, SfxgenRejectsBadSourcesNamingFileAndLine) {
          "'format' is 'wav' or 'ogg', not 'mp3'"},
         {"named.score", "tempo 90\nformat ogg\nvoice a square\na: C4 1\n", 2,
          "writes a .ogg file, not 'named.score.wav'"},
+        {"slow.score", "tempo 20\nvoice a square\na: [ C4 1 ]x60\n", 3,
+         "lasts 720 seconds at tempo 20; at most 600"},
     };
     expectAllRejected(GEMHOP_SFXGEN, cases, ".wav");
 }
