@@ -26,11 +26,11 @@ void installRender(Runtime& runtime) {
     config.headless = runtime.options().headless;
     config.fullscreen = runtime.options().fullscreen;
     config.debugDraw = runtime.options().debugDraw;
-    if (!config.headless) {
-        config.width = runtime.options().windowWidth;
-        config.height = runtime.options().windowHeight;
-        config.position = runtime.options().windowPosition;
-    }
+    // Headless too: a replayed recording names the screen it was made on, and its pointer
+    // positions only hit the same widgets on a surface of that size.
+    config.width = runtime.options().windowWidth;
+    config.height = runtime.options().windowHeight;
+    if (!config.headless) config.position = runtime.options().windowPosition;
     runtime.addService(std::make_unique<RenderService>(runtime, config));
 }
 

@@ -181,6 +181,29 @@ TEST_F(Replay, ARecordedSessionReplaysToTheSameDumpAndRecordsItselfAgain) {
 
 // A session started from saved progress and settings replays on another machine, where the
 // stores hold something else, and leaves that machine's stores as they were.
+// A session recorded on another screen than the headless default replays on a surface of
+// that size, so its pointer positions land where they did.
+TEST_F(Replay, AHeadlessReplayRunsOnTheRecordedScreenSize) {
+    std::ofstream(dir / "phone.txt") << "screen 2340 1080\nframe 0.016666668 3\n"
+                                        "0 pointer 0 down 2300 1050\n0.02 pointer 0 up 2300 1050\n";
+    ProgramOptions replay = options("phone");
+    replay.inputScript = dir / "phone.txt";
+    replay.recordFile = dir / "again.txt";
+    replay.screenshotFile = dir / "phone.png";
+    ASSERT_EQ(runProgram(replay, hooks), 0);
+    EXPECT_NE(read(replay.recordFile).find("\nscreen 2340 1080\n"), std::string::npos)
+        << read(replay.recordFile);
+    // The picture's own header: width and height, big-endian, at bytes 16 and 20.
+    const std::string png = read(replay.screenshotFile);
+    ASSERT_GE(png.size(), 24u);
+    auto be32 = [&](size_t at) {
+        return (uint32_t(uint8_t(png[at])) << 24) | (uint32_t(uint8_t(png[at + 1])) << 16) |
+               (uint32_t(uint8_t(png[at + 2])) << 8) | uint32_t(uint8_t(png[at + 3]));
+    };
+    EXPECT_EQ(be32(16), 2340u);
+    EXPECT_EQ(be32(20), 1080u);
+}
+
 TEST_F(Replay, TheStoresAtTheStartTravelWithTheRecordingAndTheReplayLeavesTheOwnAlone) {
     auto fill = [&](const std::string& run, int jumps, float volume) {
         fs::create_directories(dir / ("data-" + run));
