@@ -286,6 +286,13 @@ void RenderService::render(Scene& scene) {
     if (!vsync_) pace();
 }
 
+int RenderService::displayHz() const {
+    SDL_DisplayMode mode{};
+    return window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0
+               ? mode.refresh_rate
+               : 60;
+}
+
 void RenderService::checkVsync() {
     // Some drivers claim vsync and still return from every present at once (virtual displays,
     // surfaces no one looks at); the frames would then pile up in the driver faster than it
@@ -294,11 +301,7 @@ void RenderService::checkVsync() {
     ++presentsCounted_;
     if (!countingSince_) countingSince_ = now;
     if (now - countingSince_ < 1000) return;
-    SDL_DisplayMode mode{};
-    const int hz = SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0
-                       ? mode.refresh_rate
-                       : 60;
-    const Uint64 expected = static_cast<Uint64>(hz) * (now - countingSince_) / 1000;
+    const Uint64 expected = static_cast<Uint64>(displayHz()) * (now - countingSince_) / 1000;
     if (static_cast<Uint64>(presentsCounted_) > expected * 3 / 2 + 2) {
         vsync_ = false;
         runtime_.log().info("render: the display does not wait for its refresh; frames are paced");
@@ -312,11 +315,8 @@ void RenderService::pace() {
     // processor allows. The schedule is kept in the high-resolution counter, so the whole
     // milliseconds SDL_Delay sleeps average out to the display's period rather than to 16 ms.
     const Uint64 freq = SDL_GetPerformanceFrequency();
-    SDL_DisplayMode mode{};
-    const int hz = window_ && SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0
-                       ? mode.refresh_rate
-                       : 60;
-    const Uint64 period = freq / static_cast<Uint64>(hz);
+    if (!pacePeriod_) pacePeriod_ = freq / static_cast<Uint64>(displayHz());
+    const Uint64 period = pacePeriod_;
     const Uint64 now = SDL_GetPerformanceCounter();
     if (nextFrameAt_ > now) SDL_Delay(static_cast<Uint32>((nextFrameAt_ - now) * 1000 / freq));
     const Uint64 after = SDL_GetPerformanceCounter();

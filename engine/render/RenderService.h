@@ -124,6 +124,7 @@ class RenderService final : public Service {
     static constexpr unsigned kFrameMs = 16;
     void createHeadless(int width, int height);
     void rememberWindowed();
+    int displayHz() const;  // the window's display's refresh rate, 60 when it does not say
     void checkVsync();
     void pace();
     void drawWorld(Scene& scene, const WorldView& view);
@@ -138,6 +139,7 @@ class RenderService final : public Service {
     bool drawHeadless_ = false;
     bool drewLastFrame_ = false;
     bool vsync_ = false;
+    uint64_t pacePeriod_ = 0;     // performance-counter ticks of one paced frame, once known
     uint64_t nextFrameAt_ = 0;    // performance counter when an unsynchronised window presents next
     uint64_t countingSince_ = 0;  // ticks (ms) since when presents are counted against vsync
     int presentsCounted_ = 0;
